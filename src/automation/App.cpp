@@ -1,0 +1,304 @@
+#include "automation/App.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Gemquad.h"
+#include "automation/Script.h"
+#include "runtime/Platform.h"
+#include "runtime/sdl/SdlRenderer.h"
+#include "runtime/sdl/SdlText.h"
+
+namespace gq {
+
+namespace {
+
+struct Options {
+  bool headless = false;
+  std::optional<std::uint64_t> seed;
+  std::string dataDir, settings, script, assets = GEMQUAD_ASSET_DIR;
+  int width = 540, height = 900;
+};
+
+void usage() {
+  std::fprintf(stderr,
+               "usage: gemquad [--headless] [--seed N] [--data-dir DIR] [--settings FILE] [--script FILE]\n"
+               "               [--assets DIR] [--size WxH]\n");
+}
+
+bool parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      unsigned long long s = std::strtoull(v.c_str(), &end, 10);
+      if (!end || *end) return false;
+      o.seed = s;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return false;
+    } else if (a == "--settings") {
+      if (!value(o.settings)) return false;
+    } else if (a == "--script") {
+      if (!value(o.script)) return false;
+    } else if (a == "--assets") {
+      if (!value(o.assets)) return false;
+    } else if (a == "--size") {
+      if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 64 || o.height < 64)
+        return false;
+    } else {
+      return false;
+    }
+  }
+  return !(o.headless && o.script.empty());
+}
+
+// Where the art lives: the given folder, else beside the program.
+std::string findAssets(const std::string& wanted) {
+  ClipLibrary probe;
+  if (probe.load(wanted)) return wanted;
+  if (char* base = SDL_GetBasePath()) {
+    std::string here = std::string(base) + "assets";
+    SDL_free(base);
+    if (probe.load(here)) return here;
+  }
+  return wanted;
+}
+
+// A software renderer over a canvas-sized surface, for screenshots without a window.
+class ShotRenderer {
+ public:
+  ShotRenderer(const ClipLibrary& clips, SdlText& text) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(Stage::kWidth), static_cast<int>(Stage::kHeight), 32,
+                                              SDL_PIXELFORMAT_RGBA32);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (renderer_) draw_ = std::make_unique<SdlRenderer>(renderer_, clips, text);
+  }
+  ~ShotRenderer() {
+    draw_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+  }
+  bool shot(const Stage& stage, const std::string& file) {
+    if (!draw_) return false;
+    draw_->draw(stage, surface_->w, surface_->h);
+    SDL_RenderFlush(renderer_);
+    return IMG_SavePNG(surface_, file.c_str()) == 0;
+  }
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlRenderer> draw_;
+};
+
+int runHeadless(const Options& o, Platform& p, Gemquad& root, SdlText& text) {
+  std::vector<std::string> lines;
+  if (!Script::load(o.script, lines)) {
+    std::fprintf(stderr, "gemquad: cannot read script %s\n", o.script.c_str());
+    return 2;
+  }
+  std::unique_ptr<ShotRenderer> shots;
+  Script::Host host{p.stage, root, [&](const std::string& file) {
+                      if (!shots) shots = std::make_unique<ShotRenderer>(p.clips, text);
+                      return shots->shot(p.stage, file);
+                    }};
+  Script script(host, std::move(lines), o.script);
+  for (;;) {
+    Script::Status st = script.step();
+    if (st == Script::Status::Waiting) {
+      p.scheduler.advance(script.waitMs());
+      continue;
+    }
+    if (st != Script::Status::Done) std::fprintf(stderr, "%s\n", script.message().c_str());
+    return script.exitCode();
+  }
+}
+
+double realMs() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+int runWindow(const Options& o, Platform& p, Gemquad& root, SdlText& text, double startMs) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_Window* win = SDL_CreateWindow("Gemquad", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!win) {
+    std::fprintf(stderr, "gemquad: cannot open a window: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_Renderer* ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+  if (!ren) {
+    std::fprintf(stderr, "gemquad: cannot draw in the window: %s\n", SDL_GetError());
+    SDL_DestroyWindow(win);
+    return 1;
+  }
+  auto draw = std::make_unique<SdlRenderer>(ren, p.clips, text);
+
+  std::unique_ptr<Script> script;
+  std::unique_ptr<ShotRenderer> shots;
+  double scriptResume = 0;
+  if (!o.script.empty()) {
+    std::vector<std::string> lines;
+    if (!Script::load(o.script, lines)) {
+      std::fprintf(stderr, "gemquad: cannot read script %s\n", o.script.c_str());
+      return 2;
+    }
+    Script::Host host{p.stage, root, [&](const std::string& file) {
+                        if (!shots) shots = std::make_unique<ShotRenderer>(p.clips, text);
+                        return shots->shot(p.stage, file);
+                      }};
+    script = std::make_unique<Script>(host, std::move(lines), o.script);
+  }
+
+  const bool traceFirstFrame = std::getenv("GEMQUAD_TRACE_FIRST_FRAME") != nullptr;
+  bool firstFrame = true;
+  std::uint64_t shown = 0;
+  bool dirty = true;
+  int exitCode = 0;
+  double last = realMs();
+  bool running = true;
+  auto toCanvas = [&](int x, int y) {
+    int w = 1, h = 1;
+    SDL_GetWindowSize(win, &w, &h);
+    return Point{x * Stage::kWidth / w, y * Stage::kHeight / h};
+  };
+
+  while (running) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT: running = false; break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (e.button.button == SDL_BUTTON_LEFT) p.stage.touchDown(toCanvas(e.button.x, e.button.y));
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.button == SDL_BUTTON_LEFT) p.stage.touchUp(toCanvas(e.button.x, e.button.y));
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) dirty = true;
+          break;
+        default: break;
+      }
+    }
+    double now = realMs();
+    // A long stall (a suspended laptop, a debugger) is not replayed frame by frame.
+    p.scheduler.advance(std::min(now - last, 250.0));
+    last = now;
+
+    if (script && realMs() >= scriptResume) {
+      Script::Status st = script->step();
+      if (st == Script::Status::Waiting) {
+        scriptResume = realMs() + script->waitMs();
+      } else {
+        if (st != Script::Status::Done) std::fprintf(stderr, "%s\n", script->message().c_str());
+        exitCode = script->exitCode();
+        running = false;
+      }
+    }
+
+    std::uint64_t fp = SdlRenderer::fingerprint(p.stage);
+    if (dirty || fp != shown) {
+      int w = 1, h = 1;
+      SDL_GetRendererOutputSize(ren, &w, &h);
+      draw->draw(p.stage, w, h);
+      SDL_RenderPresent(ren);
+      shown = fp;
+      dirty = false;
+      if (firstFrame && traceFirstFrame) std::fprintf(stderr, "first frame: %.1f ms\n", realMs() - startMs);
+      firstFrame = false;
+    }
+
+    // Sleep until something is due: the next frame while anything moves, else the next timer,
+    // else the next event.
+    double wait;
+    double t = p.scheduler.now();
+    if (p.scheduler.framesBusy()) {
+      wait = p.scheduler.nextFrameDue() - t;
+    } else {
+      double due = p.scheduler.nextTimerDue();
+      wait = due < 0 ? -1 : due - t;
+    }
+    if (script) wait = wait < 0 ? std::max(0.0, scriptResume - realMs()) : std::min(wait, std::max(0.0, scriptResume - realMs()));
+    if (!running) break;
+    SDL_Event pending;
+    int got = wait < 0 ? SDL_WaitEvent(&pending) : SDL_WaitEventTimeout(&pending, static_cast<int>(std::ceil(std::max(wait, 1.0))));
+    if (got) SDL_PushEvent(&pending);
+  }
+  draw.reset();
+  SDL_DestroyRenderer(ren);
+  SDL_DestroyWindow(win);
+  return exitCode;
+}
+
+}  // namespace
+
+int runApp(int argc, char** argv) {
+  const double startMs = realMs();
+  Options o;
+  if (!parse(argc, argv, o)) {
+    usage();
+    return 2;
+  }
+  if (o.headless) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  if (SDL_Init(o.headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "gemquad: %s\n", SDL_GetError());
+    return 1;
+  }
+  IMG_Init(IMG_INIT_PNG);
+
+  Scheduler scheduler;
+  if (!o.headless) {
+    scheduler.clock().setWallSource([] {
+      using namespace std::chrono;
+      return duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
+    });
+  }
+  Tweens tweens(scheduler);
+  SdlText text;
+  ClipLibrary clips;
+  clips.setTextEngine(&text);
+  if (!clips.load(findAssets(o.assets))) {
+    std::fprintf(stderr, "gemquad: the art was not found in %s\n", o.assets.c_str());
+    return 1;
+  }
+  int code = 0;
+  {
+    Stage stage(scheduler, tweens, &text);
+    std::uint64_t seed = o.seed ? *o.seed
+                                : (o.headless ? 1 : static_cast<std::uint64_t>(
+                                                        std::chrono::system_clock::now().time_since_epoch().count()));
+    Platform platform{scheduler, tweens, stage, clips, seed};
+    auto root = std::make_unique<Gemquad>(platform);
+    Gemquad* g = stage.addChild(std::move(root));
+    g->start();
+    code = o.headless ? runHeadless(o, platform, *g, text) : runWindow(o, platform, *g, text, startMs);
+    stage.removeChildren();
+  }
+  IMG_Quit();
+  SDL_Quit();
+  return code;
+}
+
+}  // namespace gq

@@ -1,0 +1,278 @@
+#include "automation/Script.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "Gemquad.h"
+#include "display/Bloque.h"
+#include "display/Panel.h"
+
+namespace gq {
+
+using nlohmann::json;
+
+namespace {
+
+std::vector<std::string> words(const std::string& s) {
+  std::istringstream in(s);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+// The text after the first `n` words of a line.
+std::string rest(const std::string& line, int n) {
+  std::size_t i = 0;
+  for (int k = 0; k < n; ++k) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+  }
+  while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+  std::string r = line.substr(i);
+  while (!r.empty() && std::isspace(static_cast<unsigned char>(r.back()))) r.pop_back();
+  return r;
+}
+
+bool number(const std::string& s, double& out) {
+  try {
+    std::size_t used = 0;
+    out = std::stod(s, &used);
+    return used == s.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+DisplayObject* search(DisplayObject* o, const std::string& key, bool byClass, bool shownOnly) {
+  for (std::size_t i = o->numChildren(); i-- > 0;) {
+    DisplayObject* c = o->childAt(i);
+    if (shownOnly && !c->visible) continue;
+    if (byClass ? key == c->className() : key == c->name) return c;
+    if (DisplayObject* d = search(c, key, byClass, shownOnly)) return d;
+  }
+  return nullptr;
+}
+
+json boardState(const Panel& p) {
+  json m = json::array();
+  for (auto& row : p.matriz) m.push_back(row);
+  json activo = nullptr;
+  if (p.activo) activo = json::array({p.activo->fila, p.activo->col});
+  return {{"matriz", m},
+          {"puntos", p.puntos},
+          {"sumaPoints", p.sumaPoints},
+          {"toClear", p.toClear},
+          {"animating", p.animating},
+          {"isEnd", p.isEnd},
+          {"activo", activo},
+          {"onBoardExtras", p.onBoardExtras},
+          {"extraOnScreen", p.extraOnScreen},
+          {"topeFichas", p.topeFichas},
+          {"comboMode", p.comboMode},
+          {"gameInPause", p.gameInPause}};
+}
+
+}  // namespace
+
+json dumpTree(const DisplayObject& o) {
+  json j = {{"name", o.name}, {"class", o.className()}, {"visible", o.visible},
+            {"alpha", o.alpha}, {"x", o.x},              {"y", o.y}};
+  if (auto* c = dynamic_cast<const Clip*>(&o); c && c->totalFrames() > 1) j["frame"] = c->currentFrame();
+  if (auto* t = dynamic_cast<const TextField*>(&o)) j["text"] = t->text();
+  if (o.numChildren()) {
+    json kids = json::array();
+    for (std::size_t i = 0; i < o.numChildren(); ++i) kids.push_back(dumpTree(*o.childAt(i)));
+    j["children"] = kids;
+  }
+  return j;
+}
+
+Script::Script(Host host, std::vector<std::string> lines, std::string name)
+    : host_(std::move(host)), lines_(std::move(lines)), name_(std::move(name)) {}
+
+bool Script::load(const std::string& file, std::vector<std::string>& lines) {
+  std::ifstream in(file);
+  if (!in) return false;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return true;
+}
+
+DisplayObject* Script::find(const std::string& path, bool shownOnly) const {
+  DisplayObject* at = &host_.stage;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t dot = path.find('.', start);
+    std::string key = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    if (key.empty()) return nullptr;
+    DisplayObject* next = search(at, key, false, shownOnly);
+    if (!next) next = search(at, key, true, shownOnly);
+    if (!next) return nullptr;
+    at = next;
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  if (shownOnly && !at->shownOnStage()) return nullptr;
+  return at;
+}
+
+json Script::state() const {
+  json s;
+  json screens = json::array();
+  for (std::size_t i = 0; i < host_.root.numChildren(); ++i) screens.push_back(host_.root.childAt(i)->className());
+  s["screens"] = screens;
+  s["profile"] = host_.root.playerData.record();
+  if (host_.root.panel) s["board"] = boardState(*host_.root.panel);
+  if (host_.root.panelGhost) s["ghost"] = boardState(*host_.root.panelGhost);
+  s["tree"] = dumpTree(host_.stage);
+  return s;
+}
+
+Script::Status Script::fail(const std::string& why) {
+  message_ = name_ + ":" + std::to_string(next_) + ": " + why;
+  exit_ = 1;
+  return Status::Failed;
+}
+
+Script::Status Script::error(const std::string& why) {
+  message_ = name_ + ":" + std::to_string(next_) + ": " + why;
+  exit_ = 2;
+  return Status::Error;
+}
+
+Script::Status Script::step() {
+  while (next_ < lines_.size()) {
+    std::string line = lines_[next_++];
+    if (auto hash = line.find('#'); hash != std::string::npos) {
+      // A # inside a JSON string value is part of the value, not a comment.
+      bool inString = false;
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"' && (i == 0 || line[i - 1] != '\\')) inString = !inString;
+        if (line[i] == '#' && !inString) {
+          line.resize(i);
+          break;
+        }
+      }
+    }
+    if (words(line).empty()) continue;
+    Status st = run(line);
+    if (st != Status::Running) return st;
+  }
+  return Status::Done;
+}
+
+Script::Status Script::run(const std::string& line) {
+  auto w = words(line);
+  const std::string& cmd = w[0];
+
+  if (cmd == "wait") {
+    double ms;
+    if (w.size() != 2 || !number(w[1], ms) || ms < 0) return error("usage: wait MS");
+    wait_ = ms;
+    return Status::Waiting;
+  }
+  if (cmd == "quit") {
+    if (w.size() != 1) return error("usage: quit");
+    next_ = lines_.size();
+    return Status::Done;
+  }
+  if (cmd == "tap") {
+    double x, y;
+    if (w.size() == 3 && number(w[1], x) && number(w[2], y)) {
+      host_.stage.tap({x, y});
+      return Status::Running;
+    }
+    if (w.size() != 2) return error("usage: tap X Y | tap PATH");
+    DisplayObject* o = find(w[1], true);
+    if (!o) return error("nothing shown is named " + w[1]);
+    Rect b = o->getBounds(&host_.stage);
+    host_.stage.tap(b.center());
+    return Status::Running;
+  }
+  if (cmd == "cell") {
+    double r, c;
+    if (w.size() != 3 || !number(w[1], r) || !number(w[2], c) || r < 0 || r > 7 || c < 0 || c > 7)
+      return error("usage: cell ROW COL (0 to 7)");
+    Panel* p = host_.root.panelGhost ? host_.root.panelGhost : host_.root.panel;
+    if (!p || !p->tileLayer()) return error("no board");
+    Point at = p->tileLayer()->localToGlobal(Panel::cellCenter(static_cast<int>(r), static_cast<int>(c)));
+    host_.stage.tap(at);
+    return Status::Running;
+  }
+  if (cmd == "board") {
+    if (w.size() != 65) return error("usage: board K1 ... K64 (64 kinds)");
+    Grid g{};
+    for (int i = 0; i < 64; ++i) {
+      double k;
+      if (!number(w[1 + i], k) || k < 0 || k > 15 || k != static_cast<int>(k)) return error("bad kind " + w[1 + i]);
+      g[i / 8][i % 8] = static_cast<unsigned>(k);
+    }
+    Panel* p = host_.root.panelGhost ? host_.root.panelGhost : host_.root.panel;
+    if (!p || !p->tileLayer()) return error("no board");
+    p->replaceBoard(g);
+    return Status::Running;
+  }
+  if (cmd == "shot") {
+    if (w.size() != 2) return error("usage: shot FILE.png");
+    if (!host_.shot || !host_.shot(w[1])) return error("could not write " + w[1]);
+    return Status::Running;
+  }
+  if (cmd == "dump") {
+    if (w.size() != 2) return error("usage: dump FILE.json");
+    std::ofstream out(w[1]);
+    if (!out) return error("could not write " + w[1]);
+    out << state().dump(2) << "\n";
+    return Status::Running;
+  }
+  if (cmd == "expect") {
+    if (w.size() < 3) return error("usage: expect POINTER VALUE");
+    json want = json::parse(rest(line, 2), nullptr, false);
+    if (want.is_discarded()) return error("not a JSON value: " + rest(line, 2));
+    json s = state();
+    json::json_pointer ptr;
+    try {
+      ptr = json::json_pointer(w[1]);
+    } catch (...) {
+      return error("not a JSON pointer: " + w[1]);
+    }
+    if (!s.contains(ptr)) return fail(w[1] + ": expected " + want.dump() + ", found nothing");
+    const json& got = s[ptr];
+    bool same = got == want || (got.is_number() && want.is_number() && got.get<double>() == want.get<double>());
+    if (!same) return fail(w[1] + ": expected " + want.dump() + ", found " + got.dump());
+    return Status::Running;
+  }
+  if (cmd == "expect-text") {
+    if (w.size() < 3) return error("usage: expect-text PATH VALUE");
+    json want = json::parse(rest(line, 2), nullptr, false);
+    if (want.is_discarded() || !want.is_string()) return error("not a JSON string: " + rest(line, 2));
+    auto* t = dynamic_cast<TextField*>(find(w[1], false));
+    if (!t) return error("no text field is named " + w[1]);
+    if (t->text() != want.get<std::string>())
+      return fail(w[1] + ": expected " + want.dump() + ", found " + json(t->text()).dump());
+    return Status::Running;
+  }
+  if (cmd == "expect-shown") {
+    if (w.size() != 3 || (w[2] != "true" && w[2] != "false")) return error("usage: expect-shown PATH true|false");
+    DisplayObject* o = find(w[1], true);
+    if (!o) o = find(w[1], false);
+    if (!o) return error("nothing is named " + w[1]);
+    bool shown = o->shownOnStage();
+    for (const DisplayObject* p = o; p && shown; p = p->parent())
+      if (p->alpha <= 0) shown = false;
+    if (shown != (w[2] == "true")) return fail(w[1] + ": expected shown " + w[2] + ", found " + (shown ? "true" : "false"));
+    return Status::Running;
+  }
+  if (cmd == "expect-frame") {
+    double n;
+    if (w.size() != 3 || !number(w[2], n)) return error("usage: expect-frame PATH N");
+    auto* c = dynamic_cast<Clip*>(find(w[1], true));
+    if (!c) c = dynamic_cast<Clip*>(find(w[1], false));
+    if (!c) return error("no clip is named " + w[1]);
+    if (c->currentFrame() != static_cast<unsigned>(n))
+      return fail(w[1] + ": expected frame " + w[2] + ", found " + std::to_string(c->currentFrame()));
+    return Status::Running;
+  }
+  return error("unknown command: " + cmd);
+}
+
+}  // namespace gq

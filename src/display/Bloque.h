@@ -1,0 +1,59 @@
+#pragma once
+// A tile of the board: its kind, its cell, whether a clear has taken it, and its view (the
+// icon of its kind, the selection mark, the hint sparkle, the shake, shrink and burst). It tells
+// the board when its clear or burst has run to its end.
+
+#include <string>
+
+#include "events/GameEvents.h"
+#include "runtime/DisplayObject.h"
+
+namespace gq {
+
+class Panel;
+
+class Bloque : public Clip, public GameEvents {
+ public:
+  Bloque(Panel* board, unsigned kind, unsigned col, unsigned fila);
+  ~Bloque() override;
+  const char* className() const override { return "Bloque"; }
+
+  // The icon of a kind, by its art name ("" for an empty cell).
+  static std::string getFichaIcon(unsigned kind);
+
+  unsigned tipo() const { return type_; }
+  bool estado() const { return selected_; }
+  bool getVisible() const { return icon_ && icon_->visible; }
+
+  unsigned fila;
+  const unsigned col;
+  bool active = true;
+
+  void seleccionar();
+  void deseleccionar();
+  void fallo();
+  void clear();
+  void explode(double delaySeconds = 0);
+  void playShine();
+  void hideShine();
+  void suenaFichaCae();
+
+  // The whole cell takes the touch, not only the jewel's outline.
+  bool hitContent(Point local) const override;
+
+  Clip* icon() const { return icon_; }
+
+ private:
+  void doBoom();
+  void finished();
+
+  Panel* board_;
+  const unsigned type_;
+  bool selected_ = false;
+  Clip* icon_ = nullptr;
+  DisplayObject* seleccion_ = nullptr;
+  Clip* shine_ = nullptr;
+  Clip* boom_ = nullptr;
+};
+
+}  // namespace gq

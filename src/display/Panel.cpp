@@ -1,0 +1,489 @@
+#include "display/Panel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Gemquad.h"
+#include "display/Bloque.h"
+#include "runtime/Stage.h"
+
+namespace gq {
+
+Panel::Panel(Gemquad* owner, unsigned gameTime_, unsigned helpTime_, double baseProb, bool combo, bool bomba,
+             bool pearl, bool time, bool skull, bool tutorial)
+    : padre(owner),
+      gameTime(gameTime_),
+      helpTime(helpTime_),
+      baseProbFichaBasica(baseProb),
+      comboMode(combo),
+      inGameBomba(bomba),
+      inGamePearl(pearl),
+      inGameTime(time),
+      inGameSkull(skull),
+      tutorialMode(tutorial),
+      loopGame_(owner->platform.scheduler, 1000),
+      fallTimer_(owner->platform.scheduler, 20) {
+  name = "panel";
+  loopGame_.onTimer = [this] { checkAll(); };
+  fallTimer_.onTimer = [this] { lanzaAnimAsync(); };
+}
+
+Panel::~Panel() {
+  // Tiles go with the tile layer; make sure no tile calls back into a half-destroyed board.
+  for (auto& row : bloques) row.fill(nullptr);
+}
+
+double Panel::now() const { return padre->platform.scheduler.now(); }
+
+void Panel::addedToStage() {
+  if (initialized_) return;
+  initialized_ = true;
+  init();
+}
+
+void Panel::init() {
+  lastExtraTime = now();
+  lastPlayed = now();
+  topeFichas = inGamePearl ? 5 : 4;
+
+  ClipLibrary& clips = padre->platform.clips;
+  Stage& stage = padre->platform.stage;
+
+  auto fondo = clips.create("FondoFichas");
+  fondo->name = "fondo";
+  if (auto* velo = fondo->getChildByName("velo")) velo->visible = false;
+  if (auto* talk = fondo->getChildByName("tutoTalk")) talk->visible = tutorialMode;
+  if (auto* ghost = fondo->getChildByName("ghostMask")) ghost->visible = comboMode;
+  fondo->scaleX = stage.stageWidth() / kBackgroundW;
+  fondo->scaleY = stage.stageHeight() / kBackgroundH;
+
+  generaPanel();
+
+  auto layer = std::make_unique<DisplayObject>("tiles");
+  tileLayer_ = layer.get();
+  layer->x = kBoardX;
+  layer->y = kBoardY;
+
+  auto bar = clips.create("ScoreBar");
+  bar->name = "scoreBar";
+  pointsText_ = dynamic_cast<TextField*>(bar->findByName("points"));
+
+  // The tile layer shows only inside the board square, so tiles above it stay hidden until
+  // they fall in.
+  auto clip = std::make_unique<Shape>("tileClip");
+  clip->rect(0, 0, kBoardSize, kBoardSize, Color{0, 0, 0});
+  clip->x = kBoardX;
+  clip->y = kBoardY;
+  tileLayer_->setMask(clip.get());
+
+  fondo_ = addChild(std::move(fondo));
+  fondo_->addChild(std::move(layer));
+  tileClip_ = fondo_->addChild(std::move(clip));
+  scoreBar_ = fondo_->addChild(std::move(bar));
+
+  pintaPanel();
+  layShadow();
+
+  // The time bar, lives and level display join the board with the round; without a round
+  // time the board plays untimed.
+  loopGame_.start();
+}
+
+void Panel::layShadow() {
+  if (comboMode) {
+    tileLayer_->dropShadow.reset();
+    return;
+  }
+  DropShadow s;
+  s.distance = 6;
+  s.angle = 45;
+  s.alpha = 0.3;
+  s.blurX = s.blurY = 1;
+  s.strength = 1;
+  tileLayer_->dropShadow = s;
+}
+
+// ---------------------------------------------------------------- generation
+
+unsigned Panel::getFicha(int col) {
+  Misc& misc = padre->misc;
+  double r = misc.aleatorioReal(0, 100);
+  if (r < baseProbFichaBasica || comboMode) return static_cast<unsigned>(misc.aleatorioEntero(0, topeFichas));
+  if (onBoardExtras < maxExtras) return generator.getBloque(col);
+  return static_cast<unsigned>(misc.aleatorioEntero(0, topeFichas));
+}
+
+void Panel::generaPanel(int fIni, int fEnd, int cIni, int cEnd, bool fresh) {
+  if (fresh) matriz = Grid{};
+  for (int f = fIni; f < fEnd; ++f)
+    for (int c = cIni; c < cEnd; ++c) matriz[f][c] = getFicha(c);
+}
+
+Bloque* Panel::makeTile(int fila, int col, double y) {
+  auto b = std::make_unique<Bloque>(this, matriz[fila][col], static_cast<unsigned>(col), static_cast<unsigned>(fila));
+  Point p = cellCenter(fila, col);
+  b->x = p.x;
+  b->y = y;
+  Bloque* raw = tileLayer_->addChild(std::move(b));
+  raw->on(TouchType::Down, [this, raw](TouchEvent&) { seleccion(raw); });
+  setTouchable(raw, true);
+  bloques[fila][col] = raw;
+  return raw;
+}
+
+void Panel::setTouchable(Bloque* b, bool on) { b->mouseEnabled = on; }
+
+void Panel::pintaPanel() {
+  for (int f = 0; f < maxTiles; ++f)
+    for (int c = 0; c < maxTiles; ++c)
+      if (matriz[f][c] != kEmpty) makeTile(f, c, cellCenter(f, c).y);
+}
+
+void Panel::pintaNuevos() {
+  // A whole new board starts as a copy of the board lying directly above it.
+  for (int f = 0; f < maxTiles; ++f)
+    for (int c = 0; c < maxTiles; ++c)
+      if (matriz[f][c] != kEmpty) makeTile(f, c, cellCenter(f, c).y - maxTiles * fw);
+}
+
+void Panel::removeTile(Bloque* b) {
+  if (!b) return;
+  padre->platform.tweens.killTweensOf(*b);
+  if (activo == b) activo = nullptr;
+  padre->platform.scheduler.deleteLater(tileLayer_->removeChild(b));
+}
+
+void Panel::clearPanel() {
+  for (auto& row : bloques)
+    for (auto& b : row) {
+      removeTile(b);
+      b = nullptr;
+    }
+  activo = nullptr;
+}
+
+void Panel::newPanel() {
+  onBoardExtras = 0;
+  extraOnScreen = false;
+  toClear = 0;
+  activo = nullptr;
+  clearPanel();
+  generaPanel(0, maxTiles, 0, maxTiles, false);
+  pintaNuevos();
+  layShadow();
+  animaCae();
+}
+
+void Panel::replaceBoard(const Grid& kinds) {
+  clearPanel();
+  matriz = kinds;
+  toClear = 0;
+  pintaPanel();
+}
+
+// ---------------------------------------------------------------- the pick
+
+void Panel::seleccion(Bloque* tile) {
+  if (isEnd || animating || !tile) return;
+  if (tile->tipo() <= topeFichas) {
+    if (!tile->estado() && !activo) {
+      // The tutorial's hint runs here once, before the corner is taken.
+      activo = tile;
+      tile->seleccionar();
+    } else if (!tile->estado() && activo) {
+      clearBloque(tile);
+      lastPlayed = now();
+    } else if (tile->estado()) {
+      tile->deseleccionar();
+      activo = nullptr;
+    }
+  } else if (tile->tipo() == kCannonball) {
+    // A touched cannonball goes off with the explosives.
+  }
+}
+
+bool Panel::validate(Bloque* tile) const {
+  if (!activo || !tile) return false;
+  return validateCorners(matriz, {static_cast<int>(activo->fila), static_cast<int>(activo->col)},
+                         {static_cast<int>(tile->fila), static_cast<int>(tile->col)});
+}
+
+void Panel::clearBloque(Bloque* tile) {
+  if (!activo || !tile) return;
+  Area area = Area::between({static_cast<int>(activo->fila), static_cast<int>(activo->col)},
+                            {static_cast<int>(tile->fila), static_cast<int>(tile->col)});
+  filaIni = area.filaIni;
+  filaFin = area.filaFin;
+  colIni = area.colIni;
+  colFin = area.colFin;
+
+  if (!validate(tile)) {
+    padre->playFX("error");
+    for (int f = filaIni; f < filaFin; ++f)
+      for (int c = colIni; c < colFin; ++c)
+        if (bloques[f][c]) bloques[f][c]->fallo();
+    padre->platform.scheduler.after(300, [this] { finFallo(); }, life());
+    return;
+  }
+
+  animating = true;
+  std::int64_t P = 0;
+  unsigned M = 0, T = 0, X = 0;
+  sumaPoints = static_cast<std::uint32_t>(std::max(0, puntos));
+  padre->playFX("ok");
+
+  Point a = cellCenter(filaIni, colIni), b = cellCenter(filaFin - 1, colFin - 1);
+  Point popup{(a.x + b.x) / 2, (a.y + b.y) / 2};
+
+  bool explodes = false;
+  for (int f = filaIni; f < filaFin; ++f)
+    for (int c = colIni; c < colFin; ++c)
+      if (matriz[f][c] == kDynamite || matriz[f][c] == kCannonball) explodes = true;
+
+  auto lessExtras = [this] {
+    if (onBoardExtras > 0) --onBoardExtras;
+  };
+  for (int f = filaIni; f < filaFin; ++f) {
+    for (int c = colIni; c < colFin; ++c) {
+      Bloque* t = bloques[f][c];
+      unsigned k = t ? t->tipo() : matriz[f][c];
+      switch (k) {
+        case kClock:
+          T += 10;
+          lessExtras();
+          extraOnScreen = false;
+          break;
+        case kDynamite:
+        case kCannonball: {
+          boomCenter = {f, c};
+          Salida s = explode(k == kDynamite ? 0 : 1, f, c);
+          P += 10 * static_cast<std::int64_t>(s.fichas) + (k == kDynamite ? 500 : 1500);
+          M += s.bonus;
+          T += s.tiempo;
+          X += s.extraPoints;
+          lessExtras();
+          extraOnScreen = false;
+          break;
+        }
+        case kBag:
+          X += 10000;
+          lessExtras();
+          break;
+        case kSkull:
+          pauseGame();
+          padre->enterGhost();
+          lessExtras();
+          extraOnScreen = false;
+          break;
+        default:
+          if (getBonus(k)) M += getBonus(k);
+          break;
+      }
+      if (k > topeFichas + 1) lessExtras();
+      if (t && t->active) {
+        t->listen(GameEvents::BLOCK_CLEARED, this, [this](const std::string&, GameEvents&) { bloqueFinClear(); });
+        if (!explodes && !comboMode)
+          t->clear();
+        else
+          t->explode(0);
+        ++toClear;
+        P += comboMode ? 20 : 10;
+      }
+    }
+  }
+
+  if (comboMode) {
+    T = gameTime / 1000;
+    M = comboBonus;
+    ++comboBonus;
+    padre->playFX("ok");
+  }
+  P *= std::max(1u, M);
+  pushTime(T);
+  P += X;
+  std::int64_t total = std::clamp<std::int64_t>(static_cast<std::int64_t>(puntos) + P, 0, INT32_MAX);
+  puntos = static_cast<std::int32_t>(total);
+
+  Scheduler& s = padre->platform.scheduler;
+  auto id = std::make_shared<Scheduler::Id>(0);
+  *id = s.every(10, 0, [this, id] {
+    if (toClear > 0) return;
+    padre->platform.scheduler.cancel(*id);
+    finClear();
+  }, life());
+
+  std::string text;
+  std::string ps = std::to_string(P), ms = std::to_string(M), ts = std::to_string(T);
+  if (comboMode || (T == 0 && M > 0))
+    text = "x" + ms + "\n" + ps;
+  else if (M == 0 && T == 0)
+    text = ps;
+  else if (T > 0 && M > 0)
+    text = "x" + ms + "\n" + ps + "\n+" + ts + " seg.";
+  else
+    text = ps + "\n" + ts + " seg.";
+  animPuntos(text, popup.x, popup.y);
+  // The shake, the "boom" and the flames of an exploding area come with the explosives.
+}
+
+void Panel::bloqueFinClear() {
+  if (toClear > 0) --toClear;
+}
+
+void Panel::finFallo() {
+  if (activo) activo->deseleccionar();
+  activo = nullptr;
+}
+
+// ---------------------------------------------------------------- refill and fall
+
+void Panel::finClear() {
+  for (int f = 0; f < maxTiles; ++f) {
+    for (int c = 0; c < maxTiles; ++c) {
+      Bloque* b = bloques[f][c];
+      if (b && !b->getVisible()) {
+        matriz[f][c] = kEmpty;
+        b->stopListening(GameEvents::BLOCK_CLEARED, this);
+        removeTile(b);
+        bloques[f][c] = nullptr;
+      }
+    }
+  }
+  ColumnCounts counts = copiaMatriz();
+  pushNewBloques(counts);
+  resetPosBloques();
+  pintaNuevosPush(counts);
+  animaCae();
+  if (activo) {
+    activo->deseleccionar();
+    activo = nullptr;
+  }
+}
+
+ColumnCounts Panel::copiaMatriz() { return gq::copiaMatriz(matriz, bloques); }
+
+void Panel::pushNewBloques(const ColumnCounts& counts) {
+  for (int c = 0; c < maxTiles; ++c)
+    for (unsigned f = 0; f < counts[c]; ++f) matriz[f][c] = getFicha(c);
+}
+
+void Panel::resetPosBloques() {
+  for (int f = 0; f < maxTiles; ++f)
+    for (int c = 0; c < maxTiles; ++c)
+      if (bloques[f][c]) bloques[f][c]->fila = static_cast<unsigned>(f);
+}
+
+void Panel::pintaNuevosPush(const ColumnCounts& counts) {
+  for (int c = 0; c < maxTiles; ++c)
+    for (unsigned f = 0; f < counts[c]; ++f) makeTile(static_cast<int>(f), c, -fw);
+}
+
+void Panel::animaCae() {
+  animating = true;
+  fallCursor_ = {maxTiles - 1, 0};
+  fallTimer_.stop();
+  lanzaAnimAsync();
+  if (fallCursor_.fila >= 0) fallTimer_.start();
+}
+
+void Panel::lanzaAnimAsync() {
+  auto passed = [this] { return fallCursor_.fila < 0; };
+  while (!passed()) {
+    Cell cell = fallCursor_;
+    if (++fallCursor_.col >= maxTiles) {
+      fallCursor_.col = 0;
+      --fallCursor_.fila;
+    }
+    Bloque* b = bloques[cell.fila][cell.col];
+    double target = cellCenter(cell.fila, cell.col).y;
+    if (b && std::ceil(b->y) != std::ceil(target)) {
+      TweenOptions o;
+      o.onComplete = [b] { b->suenaFichaCae(); };
+      double secs = 0.1 + padre->misc.aleatorioReal(0, 0.1);
+      padre->platform.tweens.to(*b, {{Prop::Y, target}}, secs, o);
+      break;
+    }
+  }
+  if (passed()) {
+    fallTimer_.stop();
+    padre->platform.scheduler.after(500, [this] { finAnimCae(); }, life());
+  }
+}
+
+void Panel::finAnimCae() {
+  animating = false;
+  if (tutorialMode) return;  // the tutorial lays its own next board
+  if (!buscaJugadas().found()) newPanel();
+}
+
+void Panel::checkAll() {
+  if (now() - lastPlayed > helpTime && !animating && !gameInPause) {
+    Move m = buscaJugadas();
+    if (m.found()) {
+      const Cell corners[4] = {{m.filaIni, m.colIni}, {m.filaIni, m.colFin}, {m.filaFin, m.colIni}, {m.filaFin, m.colFin}};
+      for (auto& c : corners)
+        if (Bloque* b = bloques[c.fila][c.col]) b->playShine();
+    }
+    lastPlayed = now();
+  } else if (gameInPause) {
+    lastPlayed = now();
+  }
+}
+
+// ---------------------------------------------------------------- seams
+
+Salida Panel::explode(int, int, int) { return {}; }
+
+void Panel::pushTime(unsigned) {}
+
+void Panel::pauseGame() { gameInPause = true; }
+
+void Panel::resumeGame() {
+  gameInPause = false;
+  lastExtraTime = now();
+}
+
+// ---------------------------------------------------------------- view
+
+void Panel::animPuntos(const std::string& text, double px, double py) {
+  if (!fondo_) return;
+  auto pop = padre->platform.clips.create("ShowPuntos");
+  pop->name = "showPuntos";
+  pop->mouseEnabled = false;
+  pop->mouseChildren = false;
+  if (auto* tf = dynamic_cast<TextField*>(pop->findByName("puntos"))) {
+    tf->setText(text);
+    // Sized to the text and centred on the pop-up's origin.
+    double w = tf->textWidth() + 2 * TextField::kGutter, h = tf->textHeight() + 2 * TextField::kGutter;
+    tf->setBox(std::max(w, tf->boxWidth()), h);
+    tf->x = -tf->boxWidth() / 2;
+    tf->y = -h / 2;
+  }
+  pop->x = tileLayer_->x + px;
+  pop->y = tileLayer_->y + py;
+  pop->scaleX = pop->scaleY = 0.2;
+  pop->cacheAsBitmap = true;
+  DisplayObject* raw = fondo_->addChild(std::move(pop));
+
+  Tweens& tw = padre->platform.tweens;
+  TweenOptions grow;
+  grow.onComplete = [this, raw] { quitaAnimPuntos(raw); };
+  tw.to(*raw, {{Prop::ScaleX, 2}, {Prop::ScaleY, 2}}, 1.0, grow);
+
+  if (scoreTween_) scoreTween_->stop();
+  TweenOptions count;
+  count.onStep = [this] { animScore(); };
+  double from = sumaPoints, to = std::max(0, puntos);
+  scoreTween_ = tw.value(from, to, 1.0, [this](double v) { sumaPoints = static_cast<std::uint32_t>(std::lround(v)); },
+                         count, life());
+}
+
+void Panel::quitaAnimPuntos(DisplayObject* popup) {
+  if (fondo_) padre->platform.scheduler.deleteLater(fondo_->removeChild(popup));
+}
+
+void Panel::animScore() {
+  if (pointsText_) pointsText_->setText(formatPoints(sumaPoints));
+}
+
+}  // namespace gq

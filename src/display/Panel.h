@@ -1,0 +1,156 @@
+#pragma once
+// The board of one round: the 8 × 8 grid of kinds and the tiles standing on it, the corner
+// pick and the clear, the refill and the fall, the move search and the idle hint, and the
+// screen around them (background, tile layer, score bar, pop-ups).
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/BloquesGenerator.h"
+#include "engine/BoardRules.h"
+#include "runtime/DisplayObject.h"
+#include "runtime/Scheduler.h"
+#include "runtime/TextField.h"
+#include "runtime/Tween.h"
+
+namespace gq {
+
+class Gemquad;
+class Bloque;
+
+// What a blast took: tiles, the multipliers of its coins, the seconds of its clocks and the
+// points of its bags.
+struct Salida {
+  unsigned fichas = 0, bonus = 0, tiempo = 0, extraPoints = 0;
+  Salida& operator+=(const Salida& o) {
+    fichas += o.fichas;
+    bonus += o.bonus;
+    tiempo += o.tiempo;
+    extraPoints += o.extraPoints;
+    return *this;
+  }
+};
+
+class Panel : public Clip {
+ public:
+  static constexpr int maxTiles = kMaxTiles;
+  static constexpr unsigned maxExtras = 4;
+  static constexpr double kBoardSize = 765;
+  static constexpr double fw = kBoardSize / maxTiles;  // one cell, in tile-layer units
+  static constexpr double kBoardX = 112, kBoardY = 280;
+  static constexpr double kBackgroundW = 989, kBackgroundH = 1648;
+
+  Panel(Gemquad* owner, unsigned gameTime, unsigned helpTime, double baseProbFichaBasica, bool comboMode,
+        bool inGameBomba, bool inGamePearl, bool inGameTime, bool inGameSkull, bool tutorialMode);
+  ~Panel() override;
+  const char* className() const override { return "Panel"; }
+
+  Gemquad* const padre;
+
+  // ---- creation parameters ----
+  const unsigned gameTime;
+  const unsigned helpTime;
+  const double baseProbFichaBasica;
+  const bool comboMode;
+  bool inGameBomba, inGamePearl, inGameTime, inGameSkull;
+  bool tutorialMode;
+
+  // ---- the grid and its tiles ----
+  Grid matriz{};
+  std::array<std::array<Bloque*, maxTiles>, maxTiles> bloques{};
+
+  // ---- generation state ----
+  unsigned topeFichas = 4;
+  unsigned onBoardExtras = 0;
+  bool extraOnScreen = false;
+  double lastExtraTime = 0;
+  BloquesGenerator generator{*this};
+
+  // ---- the pick and the round ----
+  Bloque* activo = nullptr;
+  bool animating = false;
+  bool isEnd = false;
+  bool gameInPause = false;
+  std::int32_t puntos = 0;
+  std::uint32_t sumaPoints = 0;
+  unsigned comboBonus = 1;
+  unsigned toClear = 0;
+  int filaIni = 0, filaFin = 0, colIni = 0, colFin = 0;
+  double lastPlayed = 0;
+  Cell boomCenter;
+
+  double now() const;
+
+  // ---- generation ----
+  unsigned getFicha(int col);
+  void generaPanel(int filaIni = 0, int filaEnd = maxTiles, int colIni = 0, int colEnd = maxTiles, bool fresh = true);
+  void pintaPanel();
+  void pintaNuevos();
+  void clearPanel();
+  void newPanel();
+
+  // ---- the pick ----
+  void seleccion(Bloque* tile);
+  bool validate(Bloque* tile) const;
+  void clearBloque(Bloque* tile);
+  void bloqueFinClear();
+  void finFallo();
+  static std::string formatPoints(std::int64_t n) { return gq::formatPoints(n); }
+
+  // ---- refill, fall, search ----
+  void finClear();
+  ColumnCounts copiaMatriz();
+  void pushNewBloques(const ColumnCounts& counts);
+  void resetPosBloques();
+  void pintaNuevosPush(const ColumnCounts& counts);
+  void animaCae();
+  void lanzaAnimAsync();
+  void finAnimCae();
+  Move buscaJugadas() const { return gq::buscaJugadas(matriz, topeFichas); }
+  void checkAll();
+
+  // ---- seams for the explosives, the time bar and the bonus board ----
+  virtual Salida explode(int shape, int fila, int col);
+  void pushTime(unsigned seconds);
+  void pauseGame();
+  void resumeGame();
+
+  // ---- view ----
+  void animPuntos(const std::string& text, double x, double y);
+  void quitaAnimPuntos(DisplayObject* popup);
+  void animScore();
+
+  // Test facility: replaces the kinds of the grid and rebuilds the tiles in place.
+  void replaceBoard(const Grid& kinds);
+
+  // Where a cell's centre lies in the tile layer.
+  static Point cellCenter(int fila, int col) { return {col * fw + fw / 2, fila * fw + fw / 2}; }
+  DisplayObject* tileLayer() const { return tileLayer_; }
+  Clip* background() const { return fondo_; }
+  Clip* scoreBar() const { return scoreBar_; }
+
+ protected:
+  void addedToStage() override;
+
+ private:
+  void init();
+  Bloque* makeTile(int fila, int col, double y);
+  void placeTile(Bloque* b, int fila, int col);
+  void setTouchable(Bloque* b, bool on);
+  void removeTile(Bloque* b);
+  void layShadow();
+
+  bool initialized_ = false;
+  Clip* fondo_ = nullptr;
+  DisplayObject* tileLayer_ = nullptr;
+  DisplayObject* tileClip_ = nullptr;
+  Clip* scoreBar_ = nullptr;
+  TextField* pointsText_ = nullptr;
+  TweenPtr scoreTween_;
+  Timer loopGame_;
+  Timer fallTimer_;
+  Cell fallCursor_{maxTiles - 1, 0};
+};
+
+}  // namespace gq

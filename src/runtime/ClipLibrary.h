@@ -1,0 +1,56 @@
+#pragma once
+// Builds display trees from the art manifest that the cooker writes at build time. Each call
+// makes a fresh tree; pictures refer to atlas images by index, which only a renderer loads.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "runtime/DisplayObject.h"
+#include "runtime/TextField.h"
+
+namespace gq {
+
+class ClipLibrary {
+ public:
+  struct AtlasRect {
+    int page = 0, x = 0, y = 0, w = 0, h = 0;
+  };
+  struct Image {
+    Rect bounds;                    // in the local units of the node that shows it
+    std::map<int, AtlasRect> at;    // by scale
+  };
+
+  ClipLibrary() = default;
+  // Reads `dir`/manifest.json. Returns false (and stays empty) when it is missing or unreadable.
+  bool load(const std::string& dir);
+  bool loadJson(const nlohmann::json& manifest, const std::string& dir = "");
+
+  void setTextEngine(TextEngine* e) { text_ = e; }
+
+  bool has(const std::string& asset) const { return assets_.count(asset) > 0; }
+  // A fresh tree of the asset; an unknown asset gives an empty clip of that class name.
+  std::unique_ptr<Clip> create(const std::string& asset) const;
+
+  const std::vector<Image>& images() const { return images_; }
+  const std::vector<int>& scales() const { return scales_; }
+  // Full paths of the atlas pages of a scale.
+  std::vector<std::string> pages(int scale) const;
+  const std::string& dir() const { return dir_; }
+
+ private:
+  std::unique_ptr<DisplayObject> build(const nlohmann::json& node) const;
+  void fill(DisplayObject& o, const nlohmann::json& node) const;
+
+  std::string dir_;
+  std::map<std::string, nlohmann::json> assets_;
+  std::vector<Image> images_;
+  std::vector<int> scales_;
+  std::map<int, std::vector<std::string>> pages_;
+  TextEngine* text_ = nullptr;
+};
+
+}  // namespace gq

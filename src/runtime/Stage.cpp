@@ -1,0 +1,117 @@
+#include "runtime/Stage.h"
+
+namespace gq {
+
+Stage::Stage(Scheduler& s, Tweens& t, TextEngine* text) : s_(s), t_(t), text_(text) {
+  name = "stage";
+  setStage(this);
+  frameId_ = s_.onFrame([this] { frame(); }, life(), [this] { return framesBusy(); });
+}
+
+Stage::~Stage() {
+  s_.cancel(frameId_);
+  removeChildren();
+}
+
+namespace {
+
+// The deepest object under `p` (in the space of o's parent, `m` mapping o's space to the
+// stage), honouring visibility and the touch flags.
+DisplayObject* hitIn(DisplayObject* o, const Affine& m, Point p) {
+  if (!o->visible || o->isMask()) return nullptr;
+  if (DisplayObject* mk = o->mask()) {
+    Point inMask = mk->worldMatrix().inverse().apply(p);
+    bool in = mk->hitContent(inMask);
+    if (!in) {
+      for (std::size_t i = 0; i < mk->numChildren() && !in; ++i) in = mk->childAt(i)->getBounds(mk).contains(inMask);
+    }
+    if (!in) return nullptr;
+  }
+  Point local = m.inverse().apply(p);
+  for (std::size_t i = o->numChildren(); i-- > 0;) {
+    DisplayObject* c = o->childAt(i);
+    if (DisplayObject* hit = hitIn(c, m * c->localMatrix(), p)) {
+      if (!o->mouseChildren) return o->mouseEnabled ? o : nullptr;
+      return hit;
+    }
+  }
+  if (o->mouseEnabled && o->hitContent(local)) return o;
+  return nullptr;
+}
+
+}  // namespace
+
+DisplayObject* Stage::hitTest(Point p) const {
+  for (std::size_t i = numChildren(); i-- > 0;) {
+    DisplayObject* c = childAt(i);
+    if (DisplayObject* hit = hitIn(c, c->localMatrix(), p)) return hit;
+  }
+  return nullptr;
+}
+
+void Stage::dispatch(TouchType type, DisplayObject* target, Point p) {
+  if (!target) return;
+  TouchEvent e;
+  e.type = type;
+  e.stagePoint = p;
+  e.target = target;
+  // Bubble from the target up; an object destroyed by a handler ends the walk.
+  std::vector<std::pair<DisplayObject*, LifeToken>> chain;
+  for (DisplayObject* o = target; o && o != this; o = o->parent()) chain.emplace_back(o, o->life());
+  for (auto& [o, alive] : chain) {
+    if (alive.expired()) return;
+    if (!o->dispatch(e)) return;
+    if (e.stopped) return;
+  }
+}
+
+void Stage::touchDown(Point p) {
+  DisplayObject* hit = hitTest(p);
+  pressedRaw_ = hit;
+  pressed_ = hit ? hit->life() : LifeToken{};
+  dispatch(TouchType::Down, hit, p);
+}
+
+void Stage::touchUp(Point p) {
+  DisplayObject* hit = hitTest(p);
+  dispatch(TouchType::Up, hit, p);
+  bool same = hit && hit == pressedRaw_ && !pressed_.expired();
+  pressedRaw_ = nullptr;
+  pressed_.reset();
+  if (same) dispatch(TouchType::Tap, hit, p);
+}
+
+namespace {
+
+void collect(DisplayObject* o, std::vector<std::pair<DisplayObject*, LifeToken>>& out) {
+  if (o->enterFrame || dynamic_cast<Clip*>(o)) out.emplace_back(o, o->life());
+  for (std::size_t i = 0; i < o->numChildren(); ++i) collect(o->childAt(i), out);
+}
+
+bool anyBusy(const DisplayObject* o) {
+  if (o->enterFrame) return true;
+  if (auto* c = dynamic_cast<const Clip*>(o); c && c->isPlaying()) return true;
+  for (std::size_t i = 0; i < o->numChildren(); ++i)
+    if (anyBusy(o->childAt(i))) return true;
+  return false;
+}
+
+}  // namespace
+
+bool Stage::framesBusy() const { return anyBusy(this); }
+
+void Stage::frame() {
+  std::vector<std::pair<DisplayObject*, LifeToken>> list;
+  for (std::size_t i = 0; i < numChildren(); ++i) collect(childAt(i), list);
+  for (auto& [o, alive] : list) {
+    if (alive.expired() || o->stage() != this) continue;
+    if (auto* c = dynamic_cast<Clip*>(o)) c->tick(Scheduler::kFrameMs);
+    if (alive.expired()) continue;
+    if (o->enterFrame) {
+      auto fn = o->enterFrame;
+      fn();
+    }
+  }
+}
+
+}  // namespace gq

@@ -1,0 +1,72 @@
+#pragma once
+// Text fields. A field has a box (its width and height), a format, and text that may hold line
+// breaks. Measuring needs the platform's fonts, reached through a TextEngine.
+
+#include <string>
+
+#include "runtime/DisplayObject.h"
+
+namespace gq {
+
+enum class TextAlign { Left, Center, Right };
+enum class AutoSize { None, Left, Center, Right };
+
+struct TextFormat {
+  std::string font = "Latin";  // the script face: Latin, Cyrillic, Thai, Chinese
+  double size = 24;
+  bool bold = false;
+  Color color{255, 255, 255};
+  TextAlign align = TextAlign::Left;
+  double outline = 0;  // outline width in units; 0 for none
+  Color outlineColor{0, 0, 0};
+};
+
+// Measures laid-out text in design units: each line's height is the face's line height.
+class TextEngine {
+ public:
+  virtual ~TextEngine() = default;
+  virtual Point measure(const TextFormat& f, const std::string& text, double wrapWidth) = 0;
+};
+
+class TextField : public DisplayObject {
+ public:
+  using DisplayObject::DisplayObject;
+  const char* className() const override { return "TextField"; }
+
+  static constexpr double kGutter = 2;  // blank space between the box and the text, per side
+
+  TextFormat format;
+  bool multiline = false;
+  bool wordWrap = false;
+  AutoSize autoSize = AutoSize::None;
+  TextEngine* engine = nullptr;  // null: a rough estimate from the font size
+
+  const std::string& text() const { return text_; }
+  void setText(std::string t);
+
+  // The box, in local units, from (0, 0).
+  double boxWidth() const { return boxW_; }
+  double boxHeight() const { return boxH_; }
+  void setBox(double w, double h) {
+    boxW_ = w;
+    boxH_ = h;
+  }
+
+  // The size of the laid-out text.
+  double textWidth() const;
+  double textHeight() const;
+
+  // The text with line breaks dropped when the field is single-line.
+  std::string shownText() const;
+
+  Rect contentBounds() const override { return {0, 0, boxW_, boxH_}; }
+
+ private:
+  void fit();
+  Point measured() const;
+
+  std::string text_;
+  double boxW_ = 100, boxH_ = 30;
+};
+
+}  // namespace gq

@@ -1,0 +1,316 @@
+#include "runtime/sdl/SdlRenderer.h"
+
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace gq {
+
+namespace {
+constexpr std::size_t kTextCacheSize = 256;
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* r, const ClipLibrary& clips, SdlText& text) : r_(r), clips_(clips), text_(text) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+  white_ = SDL_CreateTextureFromSurface(r_, s);
+  SDL_FreeSurface(s);
+  SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderer::~SdlRenderer() {
+  for (auto* t : pages_)
+    if (t) SDL_DestroyTexture(t);
+  for (auto& [k, t] : textCache_)
+    if (t.tex) SDL_DestroyTexture(t.tex);
+  if (white_) SDL_DestroyTexture(white_);
+}
+
+void SdlRenderer::loadPages(int scale) {
+  if (scale == scale_) return;
+  for (auto* t : pages_)
+    if (t) SDL_DestroyTexture(t);
+  pages_.clear();
+  pageSize_.clear();
+  scale_ = scale;
+  for (auto& file : clips_.pages(scale)) {
+    SDL_Texture* t = nullptr;
+    SDL_Point size{1, 1};
+    if (SDL_Surface* s = IMG_Load(file.c_str())) {
+      size = {s->w, s->h};
+      t = SDL_CreateTextureFromSurface(r_, s);
+      SDL_FreeSurface(s);
+      if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    }
+    pages_.push_back(t);
+    pageSize_.push_back(size);
+  }
+}
+
+void SdlRenderer::draw(const Stage& stage, int w, int h) {
+  base_ = Affine::scale(w / Stage::kWidth, h / Stage::kHeight);
+  pixelScale_ = std::max(base_.a, base_.d);
+  // The 2× atlas where the window is large enough to use it.
+  int want = 1;
+  for (int s : clips_.scales())
+    if (s > want && pixelScale_ > s * 0.6) want = s;
+  loadPages(want);
+
+  SDL_SetRenderDrawColor(r_, 8, 10, 24, 255);
+  SDL_RenderSetClipRect(r_, nullptr);
+  SDL_RenderClear(r_);
+  clips_stack_.clear();
+  for (std::size_t i = 0; i < stage.numChildren(); ++i) {
+    const DisplayObject* c = stage.childAt(i);
+    node(*c, base_ * c->localMatrix(), 1, Tint{});
+  }
+  flush();
+}
+
+void SdlRenderer::node(const DisplayObject& o, const Affine& m, double alpha, const Tint& tint) {
+  if (!o.visible || o.isMask()) return;
+  alpha *= o.alpha;
+  if (alpha <= 0.002) return;
+
+  bool clipped = false;
+  if (const DisplayObject* mk = o.mask()) {
+    // Masks are drawn as their bounding box on the screen: the board's masks are rectangles.
+    Rect px = (base_ * mk->worldMatrix()).mapRect(mk->getBounds(mk));
+    pushClip(px);
+    clipped = true;
+  }
+
+  if (o.dropShadow && !tint.solid) {
+    const DropShadow& ds = *o.dropShadow;
+    double rad = ds.angle * 3.14159265358979 / 180.0;
+    Affine off = Affine::translate(ds.distance * std::cos(rad) * base_.a, ds.distance * std::sin(rad) * base_.d) * m;
+    Tint shadow{ds.color.r, ds.color.g, ds.color.b, ds.alpha * std::min(1.0, ds.strength), true};
+    Affine mm = off;
+    for (std::size_t i = 0; i < o.numChildren(); ++i) {
+      const DisplayObject* c = o.childAt(i);
+      node(*c, mm * c->localMatrix(), alpha, shadow);
+    }
+  }
+
+  if (auto* b = dynamic_cast<const Bitmap*>(&o)) {
+    drawBitmap(*b, m, alpha, tint);
+  } else if (auto* s = dynamic_cast<const Shape*>(&o)) {
+    drawShape(*s, m, alpha, tint);
+  } else if (auto* t = dynamic_cast<const TextField*>(&o)) {
+    drawText(*t, m, alpha, tint);
+  }
+  for (std::size_t i = 0; i < o.numChildren(); ++i) {
+    const DisplayObject* c = o.childAt(i);
+    node(*c, m * c->localMatrix(), alpha, tint);
+  }
+  if (clipped) popClip();
+}
+
+void SdlRenderer::quad(SDL_Texture* tex, const Affine& m, const Rect& r, float u0, float v0, float u1, float v1,
+                       double alpha, const Tint& tint, SDL_Color base) {
+  if (tex != batchTex_) {
+    flush();
+    batchTex_ = tex;
+  }
+  double a = std::clamp(alpha * tint.a * base.a / 255.0, 0.0, 1.0);
+  SDL_Color c = tint.solid ? SDL_Color{tint.r, tint.g, tint.b, 255}
+                           : SDL_Color{static_cast<Uint8>(base.r * tint.r / 255), static_cast<Uint8>(base.g * tint.g / 255),
+                                       static_cast<Uint8>(base.b * tint.b / 255), 255};
+  c.a = static_cast<Uint8>(std::lround(a * 255));
+  Point p[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x + r.w, r.y + r.h}), m.apply({r.x, r.y + r.h})};
+  float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+  int start = static_cast<int>(verts_.size());
+  for (int i = 0; i < 4; ++i) {
+    SDL_Vertex v;
+    v.position = {static_cast<float>(p[i].x), static_cast<float>(p[i].y)};
+    v.color = c;
+    v.tex_coord = {uv[i][0], uv[i][1]};
+    verts_.push_back(v);
+  }
+  for (int k : {0, 1, 2, 0, 2, 3}) idx_.push_back(start + k);
+}
+
+void SdlRenderer::flush() {
+  if (!verts_.empty())
+    SDL_RenderGeometry(r_, batchTex_, verts_.data(), static_cast<int>(verts_.size()), idx_.data(),
+                       static_cast<int>(idx_.size()));
+  verts_.clear();
+  idx_.clear();
+}
+
+void SdlRenderer::pushClip(const Rect& px) {
+  flush();
+  SDL_Rect r{static_cast<int>(std::floor(px.x)), static_cast<int>(std::floor(px.y)),
+             static_cast<int>(std::ceil(px.x + px.w) - std::floor(px.x)),
+             static_cast<int>(std::ceil(px.y + px.h) - std::floor(px.y))};
+  if (!clips_stack_.empty()) {
+    SDL_Rect out;
+    if (!SDL_IntersectRect(&r, &clips_stack_.back(), &out)) out = {r.x, r.y, 0, 0};
+    r = out;
+  }
+  clips_stack_.push_back(r);
+  SDL_RenderSetClipRect(r_, &r);
+}
+
+void SdlRenderer::popClip() {
+  flush();
+  clips_stack_.pop_back();
+  SDL_RenderSetClipRect(r_, clips_stack_.empty() ? nullptr : &clips_stack_.back());
+}
+
+void SdlRenderer::drawBitmap(const Bitmap& b, const Affine& m, double alpha, const Tint& tint) {
+  if (b.image < 0 || static_cast<std::size_t>(b.image) >= clips_.images().size()) return;
+  const auto& img = clips_.images()[b.image];
+  auto it = img.at.find(scale_);
+  if (it == img.at.end()) return;
+  const auto& at = it->second;
+  if (at.page < 0 || static_cast<std::size_t>(at.page) >= pages_.size() || !pages_[at.page]) return;
+  SDL_Point ps = pageSize_[at.page];
+  quad(pages_[at.page], m, b.bounds, static_cast<float>(at.x) / ps.x, static_cast<float>(at.y) / ps.y,
+       static_cast<float>(at.x + at.w) / ps.x, static_cast<float>(at.y + at.h) / ps.y, alpha, tint);
+}
+
+void SdlRenderer::drawShape(const Shape& s, const Affine& m, double alpha, const Tint& tint) {
+  for (auto& f : s.fills) {
+    SDL_Color c{f.color.r, f.color.g, f.color.b, static_cast<Uint8>(std::lround(std::clamp(f.alpha, 0.0, 1.0) * 255))};
+    if (f.kind == Shape::Fill::Rectangle) {
+      quad(white_, m, {f.x, f.y, f.w, f.h}, 0, 0, 1, 1, alpha, tint, c);
+    } else {
+      // A fan of thin triangles, as many as the circle's size on screen asks for.
+      if (white_ != batchTex_) {
+        flush();
+        batchTex_ = white_;
+      }
+      double rpx = f.w * std::max(m.scaleX(), m.scaleY());
+      int n = std::clamp(static_cast<int>(rpx / 2), 16, 128);
+      double a = std::clamp(alpha * tint.a * c.a / 255.0, 0.0, 1.0);
+      SDL_Color vc = tint.solid ? SDL_Color{tint.r, tint.g, tint.b, 255} : SDL_Color{c.r, c.g, c.b, 255};
+      vc.a = static_cast<Uint8>(std::lround(a * 255));
+      int centre = static_cast<int>(verts_.size());
+      Point pc = m.apply({f.x, f.y});
+      verts_.push_back({{static_cast<float>(pc.x), static_cast<float>(pc.y)}, vc, {0.5f, 0.5f}});
+      for (int i = 0; i <= n; ++i) {
+        double t = 2 * 3.14159265358979 * i / n;
+        Point p = m.apply({f.x + f.w * std::cos(t), f.y + f.w * std::sin(t)});
+        verts_.push_back({{static_cast<float>(p.x), static_cast<float>(p.y)}, vc, {0.5f, 0.5f}});
+      }
+      for (int i = 0; i < n; ++i) {
+        idx_.push_back(centre);
+        idx_.push_back(centre + 1 + i);
+        idx_.push_back(centre + 2 + i);
+      }
+    }
+  }
+}
+
+const SdlRenderer::TextTex* SdlRenderer::textTexture(const TextField& t, double scale) {
+  const TextFormat& f = t.format;
+  std::string shown = t.shownText();
+  if (shown.empty()) return nullptr;
+  double wrap = t.wordWrap ? std::max(1.0, t.boxWidth() - 2 * TextField::kGutter) : 0;
+  char head[160];
+  std::snprintf(head, sizeof head, "%s|%d|%.2f|%02x%02x%02x|%d|%.2f|%02x%02x%02x|%.1f|%.3f|", f.font.c_str(), f.bold,
+                f.size, f.color.r, f.color.g, f.color.b, static_cast<int>(f.align), f.outline, f.outlineColor.r,
+                f.outlineColor.g, f.outlineColor.b, wrap, scale);
+  std::string key = std::string(head) + shown;
+  auto it = textCache_.find(key);
+  if (it != textCache_.end()) {
+    textLru_.splice(textLru_.begin(), textLru_, it->second.lru);
+    return &it->second;
+  }
+  SDL_Surface* s = text_.render(f, shown, wrap, scale);
+  if (!s) return nullptr;
+  TextTex tt;
+  tt.tex = SDL_CreateTextureFromSurface(r_, s);
+  tt.w = s->w;
+  tt.h = s->h;
+  SDL_FreeSurface(s);
+  if (!tt.tex) return nullptr;
+  SDL_SetTextureBlendMode(tt.tex, SDL_BLENDMODE_BLEND);
+  while (textCache_.size() >= kTextCacheSize) {
+    auto& old = textCache_[textLru_.back()];
+    flush();
+    if (old.tex) SDL_DestroyTexture(old.tex);
+    textCache_.erase(textLru_.back());
+    textLru_.pop_back();
+  }
+  textLru_.push_front(key);
+  tt.lru = textLru_.begin();
+  return &(textCache_[key] = tt);
+}
+
+void SdlRenderer::drawText(const TextField& t, const Affine& m, double alpha, const Tint& tint) {
+  // Render at the size the text has on screen so that it stays crisp.
+  double scale = std::max(0.05, std::round(std::max(m.scaleX(), m.scaleY()) * 100) / 100);
+  const TextTex* tt = textTexture(t, scale);
+  if (!tt) return;
+  double w = tt->w / scale, h = tt->h / scale;
+  double bx = TextField::kGutter;
+  double inner = t.boxWidth() - 2 * TextField::kGutter;
+  if (t.format.align == TextAlign::Center) bx += (inner - w) / 2;
+  if (t.format.align == TextAlign::Right) bx += inner - w;
+  quad(tt->tex, m, {bx, TextField::kGutter, w, h}, 0, 0, 1, 1, alpha, tint);
+}
+
+namespace {
+
+void mix(std::uint64_t& h, const void* data, std::size_t n) {
+  auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < n; ++i) {
+    h ^= p[i];
+    h *= 1099511628211ull;
+  }
+}
+template <class T>
+void mixv(std::uint64_t& h, const T& v) {
+  mix(h, &v, sizeof v);
+}
+
+void walk(const DisplayObject& o, std::uint64_t& h) {
+  mixv(h, o.x);
+  mixv(h, o.y);
+  mixv(h, o.scaleX);
+  mixv(h, o.scaleY);
+  mixv(h, o.rotation);
+  mixv(h, o.alpha);
+  mixv(h, o.visible);
+  mixv(h, static_cast<const void*>(o.mask()));
+  mixv(h, o.dropShadow.has_value());
+  mixv(h, o.numChildren());
+  if (auto* c = dynamic_cast<const Clip*>(&o)) mixv(h, c->currentFrame());
+  if (auto* b = dynamic_cast<const Bitmap*>(&o)) mixv(h, b->image);
+  if (auto* s = dynamic_cast<const Shape*>(&o)) {
+    for (auto& f : s->fills) {
+      mixv(h, f.kind);
+      mixv(h, f.x);
+      mixv(h, f.y);
+      mixv(h, f.w);
+      mixv(h, f.h);
+      mixv(h, f.alpha);
+      mixv(h, f.color.r);
+      mixv(h, f.color.g);
+      mixv(h, f.color.b);
+    }
+  }
+  if (auto* t = dynamic_cast<const TextField*>(&o)) {
+    mix(h, t->text().data(), t->text().size());
+    mixv(h, t->boxWidth());
+    mixv(h, t->format.size);
+    mixv(h, t->format.color.r);
+    mixv(h, t->format.color.g);
+    mixv(h, t->format.color.b);
+  }
+  if (!o.visible) return;
+  for (std::size_t i = 0; i < o.numChildren(); ++i) walk(*o.childAt(i), h);
+}
+
+}  // namespace
+
+std::uint64_t SdlRenderer::fingerprint(const DisplayObject& root) {
+  std::uint64_t h = 1469598103934665603ull;
+  walk(root, h);
+  return h;
+}
+
+}  // namespace gq

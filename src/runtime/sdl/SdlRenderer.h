@@ -1,0 +1,81 @@
+#pragma once
+// Draws a stage with an SDL renderer: atlas pictures and shapes as textured triangles (so any
+// transform draws exactly), text from cached textures, rectangular masks as clip rectangles,
+// drop shadows as tinted copies. The same code draws into the window and, through SDL's
+// software renderer, into a surface for headless screenshots.
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL.h>
+
+#include "runtime/ClipLibrary.h"
+#include "runtime/Stage.h"
+#include "runtime/sdl/SdlText.h"
+
+namespace gq {
+
+class SdlRenderer {
+ public:
+  SdlRenderer(SDL_Renderer* r, const ClipLibrary& clips, SdlText& text);
+  ~SdlRenderer();
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  // Draws the stage over an output of w × h pixels (not presented).
+  void draw(const Stage& stage, int w, int h);
+
+  // A fingerprint of everything that shows: equal fingerprints draw equal frames.
+  static std::uint64_t fingerprint(const DisplayObject& root);
+
+  // Pixels per design unit at which the last frame was drawn.
+  double pixelScale() const { return pixelScale_; }
+
+ private:
+  struct Tint {
+    Uint8 r = 255, g = 255, b = 255;
+    double a = 1;
+    bool solid = false;  // colour replaces the picture's colour (shadows)
+  };
+  struct TextTex {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    std::list<std::string>::iterator lru;
+  };
+
+  void node(const DisplayObject& o, const Affine& m, double alpha, const Tint& tint);
+  void drawBitmap(const Bitmap& b, const Affine& m, double alpha, const Tint& tint);
+  void drawShape(const Shape& s, const Affine& m, double alpha, const Tint& tint);
+  void drawText(const TextField& t, const Affine& m, double alpha, const Tint& tint);
+  void quad(SDL_Texture* tex, const Affine& m, const Rect& r, float u0, float v0, float u1, float v1, double alpha,
+            const Tint& tint, SDL_Color base = {255, 255, 255, 255});
+  void flush();
+  void pushClip(const Rect& px);
+  void popClip();
+  void loadPages(int scale);
+  const TextTex* textTexture(const TextField& t, double scale);
+
+  SDL_Renderer* r_;
+  const ClipLibrary& clips_;
+  SdlText& text_;
+  int scale_ = 0;  // the atlas bucket loaded
+  std::vector<SDL_Texture*> pages_;
+  std::vector<SDL_Point> pageSize_;
+  SDL_Texture* white_ = nullptr;  // a 1 × 1 white texture for shapes
+  Affine base_;
+  double pixelScale_ = 1;
+
+  std::vector<SDL_Vertex> verts_;
+  std::vector<int> idx_;
+  SDL_Texture* batchTex_ = nullptr;
+  std::vector<SDL_Rect> clips_stack_;
+
+  std::unordered_map<std::string, TextTex> textCache_;
+  std::list<std::string> textLru_;
+};
+
+}  // namespace gq

@@ -1,0 +1,205 @@
+#include "runtime/sdl/SdlText.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace gq {
+
+namespace {
+
+struct ScriptInfo {
+  const char* families;  // preferred families, comma separated, best first
+  FcChar32 sample;       // a letter the face must hold
+  const char* hbScript;  // the script tag for shaping
+};
+
+ScriptInfo scriptInfo(const std::string& script) {
+  if (script == "Cyrillic") return {"Noto Sans,DejaVu Sans", 0x0416, "Cyrl"};
+  if (script == "Thai") return {"Noto Sans Thai,Loma,Garuda", 0x0E01, "Thai"};
+  if (script == "Chinese") return {"WenQuanYi Micro Hei,Noto Sans CJK SC,Droid Sans Fallback", 0x4E2D, "Hans"};
+  return {"Noto Sans,DejaVu Sans", 'A', "Latn"};
+}
+
+}  // namespace
+
+SdlText::SdlText() {
+  if (TTF_WasInit() || TTF_Init() == 0) ok_ = true;
+  FcInit();
+}
+
+SdlText::~SdlText() {
+  for (auto& [k, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+  fonts_.clear();
+}
+
+const SdlText::Face& SdlText::face(const std::string& script, bool bold) {
+  auto key = std::make_pair(script, bold);
+  auto it = faces_.find(key);
+  if (it != faces_.end()) return it->second;
+
+  ScriptInfo info = scriptInfo(script);
+  Face out;
+  std::string list = info.families;
+  std::size_t start = 0;
+  // Try the preferred families in turn; fontconfig always answers with some face, so check
+  // that the answer holds the script's letters.
+  while (start <= list.size() && out.file.empty()) {
+    std::size_t comma = list.find(',', start);
+    std::string family = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    start = comma == std::string::npos ? list.size() + 1 : comma + 1;
+    FcPattern* pat = FcPatternCreate();
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res;
+    FcPattern* match = FcFontMatch(nullptr, pat, &res);
+    if (match) {
+      FcChar8* file = nullptr;
+      FcCharSet* cs = nullptr;
+      int index = 0, weight = 0;
+      FcPatternGetInteger(match, FC_INDEX, 0, &index);
+      FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+          FcPatternGetCharSet(match, FC_CHARSET, 0, &cs) == FcResultMatch && FcCharSetHasChar(cs, info.sample)) {
+        out.file = reinterpret_cast<const char*>(file);
+        out.index = index;
+        out.synthBold = bold && weight < FC_WEIGHT_DEMIBOLD;
+      }
+      FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pat);
+  }
+  return faces_[key] = out;
+}
+
+std::string SdlText::faceFile(const std::string& script, bool bold) { return face(script, bold).file; }
+
+TTF_Font* SdlText::font(const TextFormat& f, int px) {
+  px = std::clamp(px, 4, 512);
+  auto key = std::make_tuple(f.font, f.bold, px);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  const Face& fc = face(f.font, f.bold);
+  TTF_Font* font = nullptr;
+  if (ok_ && !fc.file.empty()) {
+    font = TTF_OpenFontIndex(fc.file.c_str(), px, fc.index);
+    if (font) {
+      if (fc.synthBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+      TTF_SetFontScriptName(font, scriptInfo(f.font).hbScript);
+      TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    }
+  }
+  if (fonts_.size() > 64) {
+    for (auto& [k, old] : fonts_)
+      if (old) TTF_CloseFont(old);
+    fonts_.clear();
+  }
+  return fonts_[key] = font;
+}
+
+std::vector<std::string> SdlText::layout(TTF_Font* font, const std::string& text, int wrapPx) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t nl = text.find('\n', start);
+    std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    if (!para.empty() && para.back() == '\r') para.pop_back();
+    if (wrapPx <= 0 || !font) {
+      lines.push_back(para);
+    } else {
+      // Greedy wrap at spaces; a word wider than the box stands on a line of its own.
+      std::string line;
+      std::size_t i = 0;
+      while (i <= para.size()) {
+        std::size_t sp = para.find(' ', i);
+        std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+        std::string trial = line.empty() ? word : line + " " + word;
+        int w = 0, h = 0;
+        TTF_SizeUTF8(font, trial.c_str(), &w, &h);
+        if (w > wrapPx && !line.empty()) {
+          lines.push_back(line);
+          line = word;
+        } else {
+          line = trial;
+        }
+        if (sp == std::string::npos) break;
+        i = sp + 1;
+      }
+      lines.push_back(line);
+    }
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+Point SdlText::measure(const TextFormat& f, const std::string& text, double wrapWidth) {
+  int px = static_cast<int>(std::lround(f.size));
+  TTF_Font* fnt = font(f, px);
+  if (!fnt) {
+    auto lines = std::count(text.begin(), text.end(), '\n') + 1;
+    return {text.size() * f.size * 0.55, lines * f.size * 1.2};
+  }
+  auto lines = layout(fnt, text, static_cast<int>(wrapWidth));
+  int widest = 0;
+  for (auto& l : lines) {
+    int w = 0, h = 0;
+    if (!l.empty()) TTF_SizeUTF8(fnt, l.c_str(), &w, &h);
+    widest = std::max(widest, w);
+  }
+  double scale = f.size / px;
+  double outline = 2 * f.outline;
+  return {widest * scale + outline, lines.size() * TTF_FontLineSkip(fnt) * scale + outline};
+}
+
+SDL_Surface* SdlText::render(const TextFormat& f, const std::string& text, double wrapWidth, double scale) {
+  if (text.empty()) return nullptr;
+  int px = static_cast<int>(std::lround(f.size * scale));
+  TTF_Font* fnt = font(f, px);
+  if (!fnt) return nullptr;
+  auto lines = layout(fnt, text, static_cast<int>(std::lround(wrapWidth * scale)));
+  int outline = static_cast<int>(std::lround(f.outline * scale));
+  int skip = TTF_FontLineSkip(fnt);
+  std::vector<int> widths;
+  int widest = 0;
+  for (auto& l : lines) {
+    int w = 0, h = 0;
+    if (!l.empty()) TTF_SizeUTF8(fnt, l.c_str(), &w, &h);
+    widths.push_back(w);
+    widest = std::max(widest, w);
+  }
+  int W = widest + 2 * outline, H = static_cast<int>(lines.size()) * skip + 2 * outline;
+  if (W <= 0 || H <= 0) return nullptr;
+  SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!block) return nullptr;
+  SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, f.color.r, f.color.g, f.color.b, 0));
+  auto blit = [&](SDL_Surface* s, int x, int y) {
+    if (!s) return;
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+    SDL_Rect dst{x, y, s->w, s->h};
+    SDL_BlitSurface(s, nullptr, block, &dst);
+    SDL_FreeSurface(s);
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    int x = outline;
+    if (f.align == TextAlign::Center) x += (widest - widths[i]) / 2;
+    if (f.align == TextAlign::Right) x += widest - widths[i];
+    int y = static_cast<int>(i) * skip;
+    if (outline > 0) {
+      TTF_SetFontOutline(fnt, outline);
+      SDL_Color oc{f.outlineColor.r, f.outlineColor.g, f.outlineColor.b, 255};
+      blit(TTF_RenderUTF8_Blended(fnt, lines[i].c_str(), oc), x - outline, y);
+      TTF_SetFontOutline(fnt, 0);
+    }
+    SDL_Color c{f.color.r, f.color.g, f.color.b, 255};
+    blit(TTF_RenderUTF8_Blended(fnt, lines[i].c_str(), c), x, y + outline);
+  }
+  return block;
+}
+
+}  // namespace gq

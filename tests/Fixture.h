@@ -1,0 +1,60 @@
+#pragma once
+// A whole game on a manual clock with no window: scheduler, tweens, stage, the cooked art and
+// the root, for tests that play the board as a player would.
+
+#include <memory>
+
+#include "Gemquad.h"
+#include "display/Bloque.h"
+#include "display/Panel.h"
+#include "runtime/ClipLibrary.h"
+#include "runtime/Platform.h"
+
+namespace gq::test {
+
+// A board row by row, from a string of 64 hex digits (spaces ignored): "2" red, "a" coins ×2...
+inline Grid gridOf(const char* text) {
+  Grid g{};
+  int i = 0;
+  for (const char* p = text; *p && i < 64; ++p) {
+    char ch = *p;
+    if (ch == ' ' || ch == '\n') continue;
+    unsigned v = (ch >= '0' && ch <= '9') ? unsigned(ch - '0') : unsigned(ch - 'a' + 10);
+    g[i / 8][i % 8] = v;
+    ++i;
+  }
+  return g;
+}
+
+struct Game {
+  Scheduler scheduler;
+  Tweens tweens{scheduler};
+  ClipLibrary clips;
+  Stage stage{scheduler, tweens};
+  std::unique_ptr<Platform> platform;
+  Gemquad* root = nullptr;
+
+  explicit Game(std::uint64_t seed = 7) {
+    clips.load(GEMQUAD_ASSET_DIR);
+    platform = std::make_unique<Platform>(Platform{scheduler, tweens, stage, clips, seed});
+    root = stage.addChild(std::make_unique<Gemquad>(*platform));
+  }
+  ~Game() { stage.removeChildren(); }
+
+  // A board as the game creates it, shown on the stage.
+  Panel* board(bool comboMode = false, bool bomba = false, bool pearl = false, bool time = false, bool skull = false,
+               unsigned gameTime = 60000) {
+    auto p = std::make_unique<Panel>(root, gameTime, comboMode ? 10000 : 5000, 86, comboMode, bomba, pearl, time, skull,
+                                     false);
+    Panel* raw = root->addChild(std::move(p));
+    root->panel = raw;
+    return raw;
+  }
+
+  void touch(Panel* p, int fila, int col) {
+    stage.tap(p->tileLayer()->localToGlobal(Panel::cellCenter(fila, col)));
+  }
+  void wait(double ms) { scheduler.advance(ms); }
+};
+
+}  // namespace gq::test

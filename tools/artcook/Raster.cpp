@@ -1,0 +1,194 @@
+#include "Raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+namespace artcook {
+namespace {
+
+// A probe larger than this on a side means a filter region that never ends, not real art.
+constexpr int kMaxSide = 12000;
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+struct HandleDeleter {
+  void operator()(RsvgHandle* h) const { g_object_unref(h); }
+};
+using Handle = std::unique_ptr<RsvgHandle, HandleDeleter>;
+
+std::string takeMessage(GError* err) {
+  std::string msg = err ? err->message : "unknown error";
+  if (err) g_error_free(err);
+  return msg;
+}
+
+Handle load(const PictureSource& source, const std::filesystem::path& baseFile) {
+  GInputStream* stream = g_memory_input_stream_new_from_data(source.svg.data(), static_cast<gssize>(source.svg.size()), nullptr);
+  GFile* base = g_file_new_for_path(std::filesystem::absolute(baseFile).c_str());
+  GError* err = nullptr;
+  // Our own art: no need for the limits that protect against hostile files.
+  RsvgHandle* h = rsvg_handle_new_from_stream_sync(stream, base, RSVG_HANDLE_FLAG_UNLIMITED, nullptr, &err);
+  g_object_unref(stream);
+  g_object_unref(base);
+  if (!h) throw CookError(source.where + ": librsvg cannot read it: " + takeMessage(err));
+  rsvg_handle_set_dpi(h, 96);
+  return Handle(h);
+}
+
+// Draws the design-unit rectangle starting at (ox, oy) into a w x h surface at scale s.
+Surface render(RsvgHandle* h, const PictureSource& source, const RsvgRectangle& viewBox, double s,
+               double ox, double oy, int w, int hgt) {
+  Surface surf(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, hgt));
+  if (cairo_surface_status(surf.get()) != CAIRO_STATUS_SUCCESS)
+    throw CookError(source.where + ": cannot make a " + std::to_string(w) + "x" + std::to_string(hgt) + " surface");
+  cairo_t* cr = cairo_create(surf.get());
+  cairo_scale(cr, s, s);
+  cairo_translate(cr, -ox, -oy);
+  GError* err = nullptr;
+  // The viewport equals the document's viewBox, so user units map one to one onto cairo's.
+  bool ok = rsvg_handle_render_document(h, cr, &viewBox, &err);
+  cairo_destroy(cr);
+  if (!ok) throw CookError(source.where + ": librsvg cannot draw it: " + takeMessage(err));
+  cairo_surface_flush(surf.get());
+  return surf;
+}
+
+struct PixelBox {
+  int x0 = std::numeric_limits<int>::max(), y0 = std::numeric_limits<int>::max(), x1 = -1, y1 = -1;
+  bool empty() const { return x1 < 0; }
+};
+
+// The pixels with any coverage at all: faint blur tails are part of the picture.
+PixelBox inkBox(cairo_surface_t* s) {
+  PixelBox box;
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < w; ++x) {
+      if (row[x] >> 24) {
+        box.x0 = std::min(box.x0, x);
+        box.x1 = std::max(box.x1, x);
+        box.y0 = std::min(box.y0, y);
+        box.y1 = std::max(box.y1, y);
+      }
+    }
+  }
+  return box;
+}
+
+// Cairo keeps premultiplied ARGB in native-endian words; the atlas wants straight RGBA bytes.
+Bitmap straighten(cairo_surface_t* s) {
+  Bitmap b;
+  b.width = cairo_image_surface_get_width(s);
+  b.height = cairo_image_surface_get_height(s);
+  b.rgba.resize(static_cast<std::size_t>(b.width) * b.height * 4);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  int stride = cairo_image_surface_get_stride(s);
+  std::uint8_t* out = b.rgba.data();
+  for (int y = 0; y < b.height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < b.width; ++x, out += 4) {
+      std::uint32_t v = row[x];
+      unsigned a = v >> 24;
+      if (a == 0) {
+        out[0] = out[1] = out[2] = out[3] = 0;
+        continue;
+      }
+      auto un = [a](unsigned c) { return static_cast<std::uint8_t>(std::min(255u, (c * 255 + a / 2) / a)); };
+      out[0] = un((v >> 16) & 255);
+      out[1] = un((v >> 8) & 255);
+      out[2] = un(v & 255);
+      out[3] = static_cast<std::uint8_t>(a);
+    }
+  }
+  return b;
+}
+
+}  // namespace
+
+double boundsGrid(const std::vector<double>& scales) {
+  for (int u = 1; u <= 100; ++u) {
+    bool whole = std::all_of(scales.begin(), scales.end(),
+                             [u](double s) { return std::abs(u * s - std::round(u * s)) < 1e-9; });
+    if (whole) return u;
+  }
+  return 1;
+}
+
+std::optional<Picture> rasterize(const PictureSource& source, const std::filesystem::path& baseFile,
+                                 const std::vector<double>& scales) {
+  Handle handle = load(source, baseFile);
+  RsvgHandle* h = handle.get();
+  gboolean hasW, hasH, hasVb;
+  RsvgLength lw, lh;
+  RsvgRectangle viewBox;
+  rsvg_handle_get_intrinsic_dimensions(h, &hasW, &lw, &hasH, &lh, &hasVb, &viewBox);
+  if (!hasVb) throw CookError(source.where + ": picture document without a viewBox");
+
+  // librsvg's ink rectangle leaves out filter effects, so it is only where to start looking:
+  // render with a margin around it and widen the margin while anything touches the edge.
+  // librsvg 2.54 reports the ink relative to the viewport's corner whatever its x and y, so
+  // measure in a viewport at (0, 0) and shift back to user units.
+  RsvgRectangle ink, logical, atOrigin{0, 0, viewBox.width, viewBox.height};
+  GError* err = nullptr;
+  if (!rsvg_handle_get_geometry_for_layer(h, nullptr, &atOrigin, &ink, &logical, &err))
+    throw CookError(source.where + ": librsvg cannot measure it: " + takeMessage(err));
+  if (ink.width <= 0 && ink.height <= 0) return std::nullopt;
+  ink.x += viewBox.x;
+  ink.y += viewBox.y;
+
+  double lo[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+  double hi[2] = {-lo[0], -lo[1]};
+  for (double s : scales) {
+    double margin = std::max(4.0, 0.25 * std::max(ink.width, ink.height));
+    for (;;) {
+      // Keep the probe on this scale's pixel grid so its coverage matches the final render.
+      double ox = std::floor((ink.x - margin) * s) / s, oy = std::floor((ink.y - margin) * s) / s;
+      int w = static_cast<int>(std::ceil((ink.x + ink.width + margin - ox) * s));
+      int hgt = static_cast<int>(std::ceil((ink.y + ink.height + margin - oy) * s));
+      if (w > kMaxSide || hgt > kMaxSide)
+        throw CookError(source.where + ": the picture spreads over more than " + std::to_string(kMaxSide) +
+                        " pixels; is a filter region unbounded?");
+      Surface probe = render(h, source, viewBox, s, ox, oy, w, hgt);
+      PixelBox box = inkBox(probe.get());
+      if (box.empty()) break;
+      if (box.x0 > 0 && box.y0 > 0 && box.x1 < w - 1 && box.y1 < hgt - 1) {
+        lo[0] = std::min(lo[0], ox + box.x0 / s);
+        lo[1] = std::min(lo[1], oy + box.y0 / s);
+        hi[0] = std::max(hi[0], ox + (box.x1 + 1) / s);
+        hi[1] = std::max(hi[1], oy + (box.y1 + 1) / s);
+        break;
+      }
+      margin *= 2;
+    }
+  }
+  if (!(lo[0] < hi[0] && lo[1] < hi[1])) return std::nullopt;
+
+  Picture pic;
+  double u = boundsGrid(scales);
+  double x0 = std::floor(lo[0] / u + 1e-6) * u, y0 = std::floor(lo[1] / u + 1e-6) * u;
+  double x1 = std::ceil(hi[0] / u - 1e-6) * u, y1 = std::ceil(hi[1] / u - 1e-6) * u;
+  pic.bounds[0] = x0;
+  pic.bounds[1] = y0;
+  pic.bounds[2] = x1 - x0;
+  pic.bounds[3] = y1 - y0;
+  for (double s : scales) {
+    int w = static_cast<int>(std::lround((x1 - x0) * s)), hgt = static_cast<int>(std::lround((y1 - y0) * s));
+    Surface surf = render(h, source, viewBox, s, x0, y0, w, hgt);
+    pic.bitmaps.push_back(straighten(surf.get()));
+  }
+  return pic;
+}
+
+}  // namespace artcook

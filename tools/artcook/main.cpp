@@ -1,0 +1,80 @@
+// artcook: bakes the art files under clips/ into texture atlases and a manifest of display
+// trees for the game (see clips/README.md).
+//
+//   artcook --out DIR [--scales 1,2] FILE.svg...
+
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "Cook.h"
+#include "SvgTree.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: artcook --out DIR [--scales 1,2] FILE.svg...\n"
+    "Writes DIR/manifest.json and DIR/atlas-<scale>-<n>.png. With no files the manifest is empty.\n";
+
+int usageError(const std::string& msg) {
+  std::cerr << "artcook: " << msg << "\n" << kUsage;
+  return 2;
+}
+
+bool parseScales(const std::string& text, std::vector<double>& out) {
+  out.clear();
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    std::istringstream one(item);
+    one.imbue(std::locale::classic());
+    double v;
+    if (!(one >> v) || !(one >> std::ws).eof()) return false;
+    out.push_back(v);
+  }
+  return !out.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  artcook::Options options;
+  bool haveOut = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](const char* flag) -> const char* {
+      std::size_t n = std::strlen(flag);
+      if (arg.size() > n && arg.compare(0, n, flag) == 0 && arg[n] == '=') return argv[i] + n + 1;
+      if (arg == flag && i + 1 < argc) return argv[++i];
+      return nullptr;
+    };
+    if (arg == "-h" || arg == "--help") {
+      std::cout << kUsage;
+      return 0;
+    } else if (arg.starts_with("--out")) {
+      const char* v = value("--out");
+      if (!v) return usageError("--out needs a directory");
+      options.out = v;
+      haveOut = true;
+    } else if (arg.starts_with("--scales")) {
+      const char* v = value("--scales");
+      if (!v || !parseScales(v, options.scales)) return usageError("--scales needs a list like 1,2");
+    } else if (arg.starts_with("-")) {
+      return usageError("unknown option " + arg);
+    } else {
+      options.files.emplace_back(arg);
+    }
+  }
+  if (!haveOut) return usageError("--out is required");
+
+  try {
+    artcook::cook(options);
+  } catch (const std::exception& e) {
+    // CookError already names the file, line and element.
+    std::cerr << "artcook: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
