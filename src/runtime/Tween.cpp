@@ -5,7 +5,7 @@
 namespace gq {
 
 Tweens::Tweens(Scheduler& s) : s_(s) {
-  frame_ = s_.onFrame([this] { step(Scheduler::kFrameMs); }, {}, [this] { return busy(); });
+  frame_ = s_.onFrame([this] { step(); }, {}, [this] { return busy(); });
 }
 
 Tweens::~Tweens() { s_.cancel(frame_); }
@@ -59,7 +59,10 @@ TweenPtr Tweens::value(double from, double to, double seconds, std::function<voi
   return t;
 }
 
-void Tweens::add(TweenPtr t) { list_.push_back(std::move(t)); }
+void Tweens::add(TweenPtr t) {
+  t->runStart = s_.now() + std::max(0.0, t->opt.delay) * 1000.0;
+  list_.push_back(std::move(t));
+}
 
 void Tweens::killTweensOf(const DisplayObject& target) {
   for (auto& t : list_)
@@ -74,26 +77,27 @@ std::size_t Tweens::count() const {
   return static_cast<std::size_t>(std::count_if(list_.begin(), list_.end(), [](auto& t) { return !t->done_; }));
 }
 
-void Tweens::step(double ms) {
+void Tweens::step() {
+  // Times come from the game clock, not from counting frames, so a tween ends on the first
+  // frame at or after its due time.
+  const double now = s_.now();
   // Tweens created by callbacks during this step begin at the next frame.
-  std::vector<TweenPtr> now = list_;
-  for (auto& t : now) {
+  std::vector<TweenPtr> current = list_;
+  for (auto& t : current) {
     if (t->done_) continue;
     if ((t->hasTarget && t->targetLife.expired()) || !t->owner.alive()) {
       t->done_ = true;
       continue;
     }
-    t->elapsed += ms;
-    double delay = t->opt.delay * 1000.0;
-    if (t->elapsed < delay) continue;
+    if (now < t->runStart) continue;  // still in its delay
     if (!t->started) {
       t->started = true;
       for (auto& c : t->channels) c.from = get(*t->target, c.prop);
       if (t->opt.onStart) t->opt.onStart();
       if (t->done_) continue;
     }
-    double local = t->elapsed - delay;
-    bool legDone = local >= t->duration;
+    double local = now - t->runStart;
+    bool runDone = local >= t->duration;
     double k = t->duration > 0 ? t->opt.ease(std::min(1.0, local / t->duration)) : 1.0;
     bool back = t->opt.yoyo && (t->run % 2 == 1);
     double f = back ? 1.0 - k : k;
@@ -103,19 +107,16 @@ void Tweens::step(double ms) {
       t->setter(t->vFrom + (t->vTo - t->vFrom) * f);
     }
     if (t->opt.onStep) t->opt.onStep();
-    if (t->done_) continue;
-    if (legDone) {
-      if (t->run < t->opt.repeat) {
-        ++t->run;
-        t->elapsed = delay + (local - t->duration);
-        if (!t->opt.yoyo) {
-          // A plain repeat starts again from the values it started with.
-          for (auto& c : t->channels) set(*t->target, c.prop, c.from);
-        }
-      } else {
-        t->done_ = true;
-        if (t->opt.onComplete) t->opt.onComplete();
-      }
+    if (t->done_ || !runDone) continue;
+    if (t->run < t->opt.repeat) {
+      ++t->run;
+      t->runStart += t->duration;
+      // A plain repeat starts again from the values it started with.
+      if (!t->opt.yoyo && t->hasTarget)
+        for (auto& c : t->channels) set(*t->target, c.prop, c.from);
+    } else {
+      t->done_ = true;
+      if (t->opt.onComplete) t->opt.onComplete();
     }
   }
   list_.erase(std::remove_if(list_.begin(), list_.end(), [](auto& t) { return t->done_; }), list_.end());

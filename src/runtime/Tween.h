@@ -50,7 +50,7 @@ class Tween {
   Binding owner;
 
   double duration = 0;  // ms
-  double elapsed = 0;   // ms, delay included
+  double runStart = 0;  // the game time the current run's motion starts at, ms
   TweenOptions opt;
   bool started = false;
   bool done_ = false;
@@ -81,7 +81,7 @@ class Tweens {
   static void set(DisplayObject& o, Prop p, double v);
 
  private:
-  void step(double ms);
+  void step();
   void add(TweenPtr t);
 
   Scheduler& s_;

@@ -87,24 +87,25 @@ PixelBox inkBox(cairo_surface_t* s) {
   return box;
 }
 
+// The w x h pixels from (left, top) of a surface (transparent where they fall outside it).
 // Cairo keeps premultiplied ARGB in native-endian words; the atlas wants straight RGBA bytes.
-Bitmap straighten(cairo_surface_t* s) {
+Bitmap straighten(cairo_surface_t* s, int left, int top, int w, int h) {
   Bitmap b;
-  b.width = cairo_image_surface_get_width(s);
-  b.height = cairo_image_surface_get_height(s);
-  b.rgba.resize(static_cast<std::size_t>(b.width) * b.height * 4);
+  b.width = w;
+  b.height = h;
+  b.rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
   const unsigned char* data = cairo_image_surface_get_data(s);
-  int stride = cairo_image_surface_get_stride(s);
-  std::uint8_t* out = b.rgba.data();
-  for (int y = 0; y < b.height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < b.width; ++x, out += 4) {
-      std::uint32_t v = row[x];
+  const int sw = cairo_image_surface_get_width(s), sh = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < h; ++y) {
+    if (top + y < 0 || top + y >= sh) continue;
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(top + y) * stride);
+    std::uint8_t* out = &b.rgba[static_cast<std::size_t>(y) * w * 4];
+    for (int x = 0; x < w; ++x, out += 4) {
+      if (left + x < 0 || left + x >= sw) continue;
+      std::uint32_t v = row[left + x];
       unsigned a = v >> 24;
-      if (a == 0) {
-        out[0] = out[1] = out[2] = out[3] = 0;
-        continue;
-      }
+      if (a == 0) continue;
       auto un = [a](unsigned c) { return static_cast<std::uint8_t>(std::min(255u, (c * 255 + a / 2) / a)); };
       out[0] = un((v >> 16) & 255);
       out[1] = un((v >> 8) & 255);
@@ -148,12 +149,20 @@ std::optional<Picture> rasterize(const PictureSource& source, const std::filesys
   ink.x += viewBox.x;
   ink.y += viewBox.y;
 
+  // What each scale drew, on that scale's pixel grid: the bitmaps are cut out of these.
+  struct Probe {
+    Surface surf;
+    double ox = 0, oy = 0;
+  };
+  std::vector<Probe> probes(scales.size());
   double lo[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
   double hi[2] = {-lo[0], -lo[1]};
-  for (double s : scales) {
-    double margin = std::max(4.0, 0.25 * std::max(ink.width, ink.height));
+  for (std::size_t k = 0; k < scales.size(); ++k) {
+    const double s = scales[k];
+    // Enough for a filter with the default region (10 % around the shape) at the first try.
+    double margin = std::max(4.0, 0.125 * std::max(ink.width, ink.height));
     for (;;) {
-      // Keep the probe on this scale's pixel grid so its coverage matches the final render.
+      // On whole pixels of this scale, so the bitmap can be cut from it at the snapped bounds.
       double ox = std::floor((ink.x - margin) * s) / s, oy = std::floor((ink.y - margin) * s) / s;
       int w = static_cast<int>(std::ceil((ink.x + ink.width + margin - ox) * s));
       int hgt = static_cast<int>(std::ceil((ink.y + ink.height + margin - oy) * s));
@@ -168,6 +177,7 @@ std::optional<Picture> rasterize(const PictureSource& source, const std::filesys
         lo[1] = std::min(lo[1], oy + box.y0 / s);
         hi[0] = std::max(hi[0], ox + (box.x1 + 1) / s);
         hi[1] = std::max(hi[1], oy + (box.y1 + 1) / s);
+        probes[k] = {std::move(probe), ox, oy};
         break;
       }
       margin *= 2;
@@ -183,10 +193,16 @@ std::optional<Picture> rasterize(const PictureSource& source, const std::filesys
   pic.bounds[1] = y0;
   pic.bounds[2] = x1 - x0;
   pic.bounds[3] = y1 - y0;
-  for (double s : scales) {
+  for (std::size_t k = 0; k < scales.size(); ++k) {
+    const double s = scales[k];
     int w = static_cast<int>(std::lround((x1 - x0) * s)), hgt = static_cast<int>(std::lround((y1 - y0) * s));
-    Surface surf = render(h, source, viewBox, s, x0, y0, w, hgt);
-    pic.bitmaps.push_back(straighten(surf.get()));
+    const Probe& p = probes[k];
+    if (!p.surf) {  // drew nothing at this scale (but did at another)
+      pic.bitmaps.push_back({w, hgt, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * hgt * 4, 0)});
+      continue;
+    }
+    int left = static_cast<int>(std::lround((x0 - p.ox) * s)), top = static_cast<int>(std::lround((y0 - p.oy) * s));
+    pic.bitmaps.push_back(straighten(p.surf.get(), left, top, w, hgt));
   }
   return pic;
 }
