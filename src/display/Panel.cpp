@@ -43,6 +43,7 @@ void Panel::addedToStage() {
 
 void Panel::init() {
   lastExtraTime = now();
+  calculatePrevExp();
   lastPlayed = now();
   topeFichas = inGamePearl ? 5 : 4;
 
@@ -67,6 +68,7 @@ void Panel::init() {
   auto bar = clips.create("ScoreBar");
   bar->name = "scoreBar";
   pointsText_ = dynamic_cast<TextField*>(bar->findByName("points"));
+  if (auto* fill = bar->findByName("progressBar"); fill && fill->width() > 0) progressFullWidth_ = fill->width();
 
   // The tile layer shows only inside the board square, so tiles above it stay hidden until
   // they fall in.
@@ -83,6 +85,9 @@ void Panel::init() {
 
   pintaPanel();
   layShadow();
+  updateScoreBar();
+  actualExp = padre->playerData.experience();
+  showLives();
 
   // The time bar, lives and level display join the board with the round; without a round
   // time the board plays untimed.
@@ -427,6 +432,44 @@ void Panel::checkAll() {
     lastPlayed = now();
   } else if (gameInPause) {
     lastPlayed = now();
+  }
+}
+
+// ---------------------------------------------------------------- level and lives display
+
+unsigned Panel::getLevelPowerUpByLevel(unsigned l) {
+  return static_cast<unsigned>(std::ceil(levelBase + levelBase * (static_cast<double>(l) / 75.0)));
+}
+
+unsigned Panel::getLevelPowerUp() const { return getLevelPowerUpByLevel(padre->playerData.level()); }
+
+void Panel::calculatePrevExp() {
+  prevLevelPoints = 0;
+  for (unsigned l = 0; l < padre->playerData.level(); ++l) prevLevelPoints += l * getLevelPowerUpByLevel(l);
+}
+
+void Panel::updateScoreBar() {
+  if (!scoreBar_) return;
+  const PlayerData& pd = padre->playerData;
+  double d = static_cast<double>(pd.experience()) - prevLevelPoints;
+  double T = static_cast<double>(pd.level()) * getLevelPowerUp();
+  if (auto* fill = scoreBar_->findByName("progressBar")) fill->scaleX = T > 0 ? std::max(0.0, d / T) * 137 / progressFullWidth_ : 0;
+  if (auto* pct = dynamic_cast<TextField*>(scoreBar_->findByName("percent")))
+    pct->setText(std::to_string(static_cast<long long>(std::floor(T > 0 ? 100 * d / T : 0))) + "%");
+  if (auto* lvl = dynamic_cast<TextField*>(scoreBar_->findByName("level"))) lvl->setText(std::to_string(pd.level()));
+}
+
+// The hearts of the lives in hand, and a badge for those beyond five.
+void Panel::showLives() {
+  if (!scoreBar_) return;
+  unsigned lives = padre->playerData.lives();
+  if (auto* vidas = scoreBar_->findByName("vidas")) {
+    for (unsigned i = 0; i < 5; ++i)
+      if (auto* v = vidas->getChildByName("v" + std::to_string(i))) v->visible = i < std::min(5u, lives);
+  }
+  if (auto* extra = scoreBar_->findByName("corazonesExtra")) {
+    extra->visible = lives > 5;
+    if (auto* num = dynamic_cast<TextField*>(extra->findByName("num"))) num->setText(std::to_string(lives > 5 ? lives - 5 : 0));
   }
 }
 

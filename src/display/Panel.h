@@ -116,6 +116,16 @@ class Panel : public Clip {
   void pauseGame();
   void resumeGame();
 
+  // ---- level display ----
+  static constexpr unsigned levelBase = 3500;
+  unsigned prevLevelPoints = 0;
+  unsigned actualExp = 0;
+  // The experience that level l takes.
+  static unsigned getLevelPowerUpByLevel(unsigned l);
+  unsigned getLevelPowerUp() const;
+  void calculatePrevExp();
+  void updateScoreBar();
+
   // ---- view ----
   void animPuntos(const std::string& text, double x, double y);
   void quitaAnimPuntos(DisplayObject* popup);
@@ -140,6 +150,7 @@ class Panel : public Clip {
   void setTouchable(Bloque* b, bool on);
   void removeTile(Bloque* b);
   void layShadow();
+  void showLives();
 
   bool initialized_ = false;
   Clip* fondo_ = nullptr;
@@ -147,6 +158,7 @@ class Panel : public Clip {
   DisplayObject* tileClip_ = nullptr;
   Clip* scoreBar_ = nullptr;
   TextField* pointsText_ = nullptr;
+  double progressFullWidth_ = 137;
   TweenPtr scoreTween_;
   Timer loopGame_;
   Timer fallTimer_;
