@@ -67,6 +67,15 @@ TEST(HitTest, TransformsAreHonoured) {
   EXPECT_NEAR(r.h, 20, 1e-9);
 }
 
+TEST(HitTest, SomethingScaledToNothingTakesNoTouch) {
+  World w;
+  auto* under = w.stage.addChild(box("under", 0, 0, 300, 300));
+  auto* bar = w.stage.addChild(box("emptyBar", 0, 0, 137, 18));
+  bar->scaleX = 0;  // a progress bar at 0 %
+  EXPECT_EQ(w.stage.hitTest({50, 200}), under);
+  EXPECT_EQ(w.stage.hitTest({0, 0}), under);
+}
+
 TEST(Touch, ChildrenThatDoNotTakeTouchesPassThemToTheirParentAndEventsBubble) {
   World w;
   auto* button = w.stage.addChild(std::make_unique<DisplayObject>("button"));

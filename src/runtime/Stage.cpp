@@ -1,5 +1,7 @@
 #include "runtime/Stage.h"
 
+#include <cmath>
+
 namespace gq {
 
 Stage::Stage(Scheduler& s, Tweens& t, TextEngine* text) : s_(s), t_(t), text_(text) {
@@ -19,6 +21,8 @@ namespace {
 // stage), honouring visibility and the touch flags.
 DisplayObject* hitIn(DisplayObject* o, const Affine& m, Point p) {
   if (!o->visible || o->isMask()) return nullptr;
+  // Something scaled to nothing covers nothing (and has no inverse to map the point back).
+  if (std::abs(m.det()) < 1e-12) return nullptr;
   if (DisplayObject* mk = o->mask()) {
     Point inMask = mk->worldMatrix().inverse().apply(p);
     bool in = mk->hitContent(inMask);
