@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   nlohmann-json3-dev libcurl4-openssl-dev libfontconfig-dev
   # build-time art cooker
-  librsvg2-dev libcairo2-dev libpugixml-dev
+  librsvg2-dev libcairo2-dev libpugixml-dev libpng-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # faces for the nine languages' scripts

@@ -138,13 +138,18 @@ double realMs() {
 
 int runWindow(const Options& o, Platform& p, Gemquad& root, SdlText& text, double startMs) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // When the frame is drawn in software, hand it to the window as it is, not through an OpenGL
+  // texture (which would load a whole GL stack, software GL on machines without a GPU).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Window* win = SDL_CreateWindow("Gemquad", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!win) {
     std::fprintf(stderr, "gemquad: cannot open a window: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_Renderer* ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  // The first driver that works, an accelerated one where there is one; SDL_RENDER_DRIVER picks
+  // one by name (asking for "accelerated" here would override a request for the software one).
+  SDL_Renderer* ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
   if (!ren) {
     std::fprintf(stderr, "gemquad: cannot draw in the window: %s\n", SDL_GetError());
@@ -169,7 +174,9 @@ int runWindow(const Options& o, Platform& p, Gemquad& root, SdlText& text, doubl
     script = std::make_unique<Script>(host, std::move(lines), o.script);
   }
 
+  // Measurement hooks for the benchmarks: when the first frame shows, and every frame drawn.
   const bool traceFirstFrame = std::getenv("GEMQUAD_TRACE_FIRST_FRAME") != nullptr;
+  const bool traceFrames = std::getenv("GEMQUAD_TRACE_FRAMES") != nullptr;
   bool firstFrame = true;
   std::uint64_t shown = 0;
   bool dirty = true;
@@ -218,9 +225,11 @@ int runWindow(const Options& o, Platform& p, Gemquad& root, SdlText& text, doubl
     std::uint64_t fp = SdlRenderer::fingerprint(p.stage);
     if (dirty || fp != shown) {
       int w = 1, h = 1;
+      double t0 = realMs();
       SDL_GetRendererOutputSize(ren, &w, &h);
       draw->draw(p.stage, w, h);
       SDL_RenderPresent(ren);
+      if (traceFrames) std::fprintf(stderr, "frame %.1f %.2f\n", realMs() - startMs, realMs() - t0);
       shown = fp;
       dirty = false;
       if (firstFrame && traceFirstFrame) std::fprintf(stderr, "first frame: %.1f ms\n", realMs() - startMs);

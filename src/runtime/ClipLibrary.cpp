@@ -21,10 +21,10 @@ bool ClipLibrary::loadJson(const json& m, const std::string& dir) {
   images_.clear();
   scales_.clear();
   pages_.clear();
-  for (auto& s : m.value("scales", json::array())) scales_.push_back(s.get<int>());
+  for (auto& s : m.value("scales", json::array())) scales_.push_back(s.get<double>());
   if (m.contains("pages")) {
     for (auto& [k, list] : m["pages"].items())
-      for (auto& p : list) pages_[std::stoi(k)].push_back(p.get<std::string>());
+      for (auto& p : list) pages_[std::stod(k)].push_back(p.get<std::string>());
   }
   for (auto& im : m.value("images", json::array())) {
     Image img;
@@ -32,7 +32,7 @@ bool ClipLibrary::loadJson(const json& m, const std::string& dir) {
     img.bounds = {b[0].get<double>(), b[1].get<double>(), b[2].get<double>(), b[3].get<double>()};
     if (im.contains("at")) {
       for (auto& [k, r] : im["at"].items())
-        img.at[std::stoi(k)] = {r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>(), r[4].get<int>()};
+        img.at[std::stod(k)] = {r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>(), r[4].get<int>()};
     }
     images_.push_back(img);
   }
@@ -41,7 +41,7 @@ bool ClipLibrary::loadJson(const json& m, const std::string& dir) {
   return true;
 }
 
-std::vector<std::string> ClipLibrary::pages(int scale) const {
+std::vector<std::string> ClipLibrary::pages(double scale) const {
   std::vector<std::string> out;
   auto it = pages_.find(scale);
   if (it == pages_.end()) return out;

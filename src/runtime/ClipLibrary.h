@@ -21,7 +21,7 @@ class ClipLibrary {
   };
   struct Image {
     Rect bounds;                    // in the local units of the node that shows it
-    std::map<int, AtlasRect> at;    // by scale
+    std::map<double, AtlasRect> at;  // by scale
   };
 
   ClipLibrary() = default;
@@ -36,9 +36,9 @@ class ClipLibrary {
   std::unique_ptr<Clip> create(const std::string& asset) const;
 
   const std::vector<Image>& images() const { return images_; }
-  const std::vector<int>& scales() const { return scales_; }
+  const std::vector<double>& scales() const { return scales_; }
   // Full paths of the atlas pages of a scale.
-  std::vector<std::string> pages(int scale) const;
+  std::vector<std::string> pages(double scale) const;
   const std::string& dir() const { return dir_; }
 
  private:
@@ -48,8 +48,8 @@ class ClipLibrary {
   std::string dir_;
   std::map<std::string, nlohmann::json> assets_;
   std::vector<Image> images_;
-  std::vector<int> scales_;
-  std::map<int, std::vector<std::string>> pages_;
+  std::vector<double> scales_;
+  std::map<double, std::vector<std::string>> pages_;
   TextEngine* text_ = nullptr;
 };
 

@@ -213,7 +213,9 @@ void cook(const Options& options) {
     const std::string key = scaleKey(options.scales[k]);
     std::vector<const Bitmap*> bitmaps;
     for (const Picture& p : images) bitmaps.push_back(&p.bitmaps[k]);
-    Atlas atlas = buildAtlas(bitmaps);
+    // Pages of 2048 at most: the size every phone's GPU takes, and small enough that loading
+    // one page at a time keeps the peak memory low.
+    Atlas atlas = buildAtlas(bitmaps, 2048);
     Json pages = Json::array();
     for (std::size_t p = 0; p < atlas.pages.size(); ++p) {
       std::string name = "atlas-" + key + "-" + std::to_string(p) + ".png";

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 namespace gq {
@@ -27,7 +28,7 @@ SdlRenderer::~SdlRenderer() {
   if (white_) SDL_DestroyTexture(white_);
 }
 
-void SdlRenderer::loadPages(int scale) {
+void SdlRenderer::loadPages(double scale) {
   if (scale == scale_) return;
   for (auto* t : pages_)
     if (t) SDL_DestroyTexture(t);
@@ -51,11 +52,11 @@ void SdlRenderer::loadPages(int scale) {
 void SdlRenderer::draw(const Stage& stage, int w, int h) {
   base_ = Affine::scale(w / Stage::kWidth, h / Stage::kHeight);
   pixelScale_ = std::max(base_.a, base_.d);
-  // The 2× atlas where the window is large enough to use it.
-  int want = 1;
-  for (int s : clips_.scales())
-    if (s > want && pixelScale_ > s * 0.6) want = s;
-  loadPages(want);
+  if (w != bucketW_ || h != bucketH_ || scale_ == 0) {
+    bucketW_ = w;
+    bucketH_ = h;
+    loadPages(chooseScale(stage));
+  }
 
   SDL_SetRenderDrawColor(r_, 8, 10, 24, 255);
   SDL_RenderSetClipRect(r_, nullptr);
@@ -66,6 +67,32 @@ void SdlRenderer::draw(const Stage& stage, int w, int h) {
     node(*c, base_ * c->localMatrix(), 1, Tint{});
   }
   flush();
+}
+
+namespace {
+
+// The largest on-screen size, in pixels per art unit, at which a picture shows.
+void largestScale(const DisplayObject& o, const Affine& m, double& out) {
+  if (!o.visible) return;
+  if (dynamic_cast<const Bitmap*>(&o)) out = std::max({out, m.scaleX(), m.scaleY()});
+  for (std::size_t i = 0; i < o.numChildren(); ++i) largestScale(*o.childAt(i), m * o.childAt(i)->localMatrix(), out);
+}
+
+}  // namespace
+
+// The smallest atlas that is sharp enough for what shows now (a tenth of upscaling is not
+// seen), or the largest there is. Chosen when the output size changes, so a picture growing
+// for a moment does not reload the atlas.
+double SdlRenderer::chooseScale(const Stage& stage) const {
+  double need = 0;
+  for (std::size_t i = 0; i < stage.numChildren(); ++i)
+    largestScale(*stage.childAt(i), base_ * stage.childAt(i)->localMatrix(), need);
+  if (need <= 0) need = pixelScale_;
+  std::vector<double> scales = clips_.scales();
+  std::sort(scales.begin(), scales.end());
+  for (double s : scales)
+    if (s >= need * 0.9) return s;
+  return scales.empty() ? 1 : scales.back();
 }
 
 void SdlRenderer::node(const DisplayObject& o, const Affine& m, double alpha, const Tint& tint) {

@@ -56,13 +56,15 @@ class SdlRenderer {
   void flush();
   void pushClip(const Rect& px);
   void popClip();
-  void loadPages(int scale);
+  void loadPages(double scale);
+  double chooseScale(const Stage& stage) const;
   const TextTex* textTexture(const TextField& t, double scale);
 
   SDL_Renderer* r_;
   const ClipLibrary& clips_;
   SdlText& text_;
-  int scale_ = 0;  // the atlas bucket loaded
+  double scale_ = 0;  // the atlas bucket loaded
+  int bucketW_ = 0, bucketH_ = 0;  // the output size it was chosen for
   std::vector<SDL_Texture*> pages_;
   std::vector<SDL_Point> pageSize_;
   SDL_Texture* white_ = nullptr;  // a 1 × 1 white texture for shapes

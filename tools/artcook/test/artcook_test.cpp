@@ -266,8 +266,8 @@ TEST_F(CookTest, PagesHoldStraightAlphaWithTransparentPadding) {
     for (const json& name : m["pages"][key]) {
       pages.push_back(readPng(dir_ / "out" / name.get<std::string>()));
       ASSERT_GT(pages.back().width, 0) << name;
-      EXPECT_LE(pages.back().width, 4096);
-      EXPECT_LE(pages.back().height, 4096);
+      EXPECT_LE(pages.back().width, 2048);
+      EXPECT_LE(pages.back().height, 2048);
     }
     const json& at = square["at"][key];
     ASSERT_EQ(at[3], 20 * s);

@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Measures the window program on the software renderer under a virtual X display:
+time to first frame, idle CPU over 10 s with nothing moving, peak memory, and CPU per frame
+during a clear and fall of the whole board. Usage: bench/window.py [build/gemquad] [runs]"""
+
+import os, shutil, subprocess, sys, threading, time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+GAME = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "build", "gemquad")
+RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+TICK = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICK
+
+
+def peak_kb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def one_run(display):
+    env = dict(os.environ, DISPLAY=display, SDL_RENDER_DRIVER="software", SDL_AUDIODRIVER="dummy",
+               GEMQUAD_TRACE_FIRST_FRAME="1", GEMQUAD_TRACE_FRAMES="1")
+    start = time.monotonic()
+    p = subprocess.Popen([GAME, "--size", "540x900", "--seed", "3", "--script", os.path.join(HERE, "fall.gqs")],
+                         env=env, stderr=subprocess.PIPE, text=True)
+    frames = []  # (seconds since start, draw ms)
+    first = [None]
+
+    def read():
+        for line in p.stderr:
+            now = time.monotonic() - start
+            if line.startswith("first frame") and first[0] is None:
+                first[0] = now * 1000
+            elif line.startswith("frame "):
+                frames.append((now, float(line.split()[2])))
+
+    t = threading.Thread(target=read, daemon=True)
+    t.start()
+    while first[0] is None and p.poll() is None:
+        time.sleep(0.005)
+    t_first = time.monotonic() - start
+    time.sleep(1.5)
+    c0, w0 = cpu_seconds(p.pid), time.monotonic()
+    time.sleep(10)
+    c1, w1 = cpu_seconds(p.pid), time.monotonic()
+    idle = 100 * (c1 - c0) / (w1 - w0)
+    # The fall starts at 11.5 s of script time, that is about now.
+    while time.monotonic() - start < t_first + 11.45:
+        time.sleep(0.005)
+    f0, c2 = time.monotonic() - start, cpu_seconds(p.pid)
+    time.sleep(2.6)
+    f1, c3 = time.monotonic() - start, cpu_seconds(p.pid)
+    peak = peak_kb(p.pid)
+    n = sum(1 for (at, _) in frames if f0 <= at <= f1)
+    draw = [ms for (at, ms) in frames if f0 <= at <= f1]
+    p.wait(timeout=10)
+    return {"first_ms": first[0], "idle_pct": idle, "peak_mb": peak / 1024,
+            "fall_frames": n, "fall_cpu_ms_per_frame": 1000 * (c3 - c2) / max(n, 1),
+            "fall_draw_ms_max": max(draw) if draw else 0, "fall_draw_ms_mean": sum(draw) / max(len(draw), 1)}
+
+
+def main():
+    if not shutil.which("Xvfb"):
+        sys.exit("Xvfb is needed (Debian package xvfb)")
+    display = ":97"
+    x = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(0.5)
+    try:
+        results = [one_run(display) for _ in range(RUNS)]
+    finally:
+        x.terminate()
+    for k in results[0]:
+        vals = sorted(r[k] for r in results)
+        print(f"{k:24s} min {vals[0]:8.2f}  median {vals[len(vals)//2]:8.2f}  max {vals[-1]:8.2f}")
+
+
+if __name__ == "__main__":
+    main()
