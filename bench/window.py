@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Measures the window program on the software renderer under a virtual X display:
-time to first frame, idle CPU over 10 s with nothing moving, peak memory, and CPU per frame
-during a clear and fall of the whole board. Usage: bench/window.py [build/gemquad] [runs]"""
+time to first frame (from the launch, and from the program's main), idle CPU over 10 s with
+nothing moving, peak memory, and CPU per frame during a clear and fall of the whole board.
+Usage: bench/window.py [build/gemquad] [runs]"""
 
 import os, shutil, subprocess, sys, threading, time
 
@@ -33,12 +34,14 @@ def one_run(display):
                          env=env, stderr=subprocess.PIPE, text=True)
     frames = []  # (seconds since start, draw ms)
     first = [None]
+    inside = [0.0]  # the program's own count, from its main to its first frame
 
     def read():
         for line in p.stderr:
             now = time.monotonic() - start
             if line.startswith("first frame") and first[0] is None:
                 first[0] = now * 1000
+                inside[0] = float(line.split()[2])
             elif line.startswith("frame "):
                 frames.append((now, float(line.split()[2])))
 
@@ -62,7 +65,7 @@ def one_run(display):
     n = sum(1 for (at, _) in frames if f0 <= at <= f1)
     draw = [ms for (at, ms) in frames if f0 <= at <= f1]
     p.wait(timeout=10)
-    return {"first_ms": first[0], "idle_pct": idle, "peak_mb": peak / 1024,
+    return {"first_ms": first[0], "first_ms_from_main": inside[0], "idle_pct": idle, "peak_mb": peak / 1024,
             "fall_frames": n, "fall_cpu_ms_per_frame": 1000 * (c3 - c2) / max(n, 1),
             "fall_draw_ms_max": max(draw) if draw else 0, "fall_draw_ms_mean": sum(draw) / max(len(draw), 1)}
 

@@ -60,65 +60,136 @@ std::vector<std::uint8_t> padAndBleed(const Bitmap& b, int padding) {
 
 }  // namespace
 
-Atlas buildAtlas(const std::vector<const Bitmap*>& bitmaps, int maxSide, int padding) {
-  const std::size_t n = bitmaps.size();
-  std::vector<std::size_t> order(n);
-  std::iota(order.begin(), order.end(), 0);
-  // Tallest first keeps shelves full; the index breaks ties so the output never varies.
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    if (bitmaps[a]->height != bitmaps[b]->height) return bitmaps[a]->height > bitmaps[b]->height;
-    return bitmaps[a]->width > bitmaps[b]->width;
-  });
+namespace {
 
-  struct Shelf {
-    int y, height, used;
+// A skyline of one page: the top edge of what is placed so far, as runs of equal height.
+// Each picture goes where its top ends lowest (then leftmost), so short pictures fill the room
+// beside and under tall ones instead of leaving a shelf's worth of empty space.
+struct Skyline {
+  struct Run {
+    int x, y, width;
   };
-  struct Sheet {
-    std::vector<Shelf> shelves;
-    int usedHeight = 0, width = 0, height = 0;
-    bool solo = false;
-  };
-  std::vector<Sheet> sheets;
-  Atlas atlas;
-  atlas.placed.resize(n);
-  std::vector<std::array<int, 3>> cells(n);  // page, x, y of the padded cell
+  std::vector<Run> runs;
+  int width, height;
+  Skyline(int w, int h) : runs{{0, 0, w}}, width(w), height(h) {}
 
-  for (std::size_t i : order) {
-    const int cw = bitmaps[i]->width + 2 * padding, ch = bitmaps[i]->height + 2 * padding;
-    int page = -1, cx = 0, cy = 0;
-    if (cw > maxSide || ch > maxSide) {
-      sheets.push_back({{}, ch, 0, 0, true});
-      page = static_cast<int>(sheets.size()) - 1;
-    }
-    // First shelf with room, on any page...
-    for (std::size_t p = 0; page < 0 && p < sheets.size(); ++p) {
-      if (sheets[p].solo) continue;
-      for (Shelf& s : sheets[p].shelves) {
-        if (ch <= s.height && s.used + cw <= maxSide) {
-          page = static_cast<int>(p);
-          cx = s.used;
-          cy = s.y;
-          s.used += cw;
-          break;
-        }
+  // The lowest place for a w × h cell: {x, y}, or {-1, -1} when it does not fit.
+  std::array<int, 2> find(int w, int h) const {
+    std::array<int, 2> best{-1, -1};
+    int bestTop = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      int x = runs[i].x;
+      if (x + w > width) break;
+      int y = 0, covered = 0;
+      for (std::size_t j = i; j < runs.size() && covered < w; ++j) {
+        y = std::max(y, runs[j].y);
+        covered += runs[j].width;
+      }
+      if (covered < w || y + h > height) continue;
+      if (best[0] < 0 || y + h < bestTop || (y + h == bestTop && x < best[0])) {
+        best = {x, y};
+        bestTop = y + h;
       }
     }
-    // ...else a new shelf on the first page with height left, else a new page.
+    return best;
+  }
+
+  void place(int x, int y, int w, int h) {
+    std::vector<Run> out{{x, y + h, w}};
+    for (const Run& r : runs) {
+      int r0 = r.x, r1 = r.x + r.width;
+      if (r0 < x) out.push_back({r0, r.y, std::min(r1, x) - r0});
+      if (r1 > x + w) out.push_back({std::max(r0, x + w), r.y, r1 - std::max(r0, x + w)});
+    }
+    std::sort(out.begin(), out.end(), [](const Run& a, const Run& b) { return a.x < b.x; });
+    runs.clear();
+    for (const Run& r : out) {
+      if (!runs.empty() && runs.back().y == r.y && runs.back().x + runs.back().width == r.x)
+        runs.back().width += r.width;  // neighbours of equal height make one run
+      else
+        runs.push_back(r);
+    }
+  }
+};
+
+}  // namespace
+
+namespace {
+
+struct Sheet {
+  Skyline sky;
+  int width = 0, height = 0;
+  bool solo = false;
+};
+
+// Packs the cells (in the given order) on pages `pageWidth` wide and `maxSide` high.
+std::vector<Sheet> pack(const std::vector<std::array<int, 2>>& cellSize, const std::vector<std::size_t>& order,
+                        int pageWidth, int maxSide, std::vector<std::array<int, 3>>& cells) {
+  std::vector<Sheet> sheets;
+  for (std::size_t i : order) {
+    const int cw = cellSize[i][0], ch = cellSize[i][1];
+    int page = -1, cx = 0, cy = 0;
+    if (cw > maxSide || ch > maxSide) {
+      sheets.push_back({Skyline(0, 0), 0, 0, true});
+      page = static_cast<int>(sheets.size()) - 1;
+    }
     for (std::size_t p = 0; page < 0 && p <= sheets.size(); ++p) {
-      if (p == sheets.size()) sheets.emplace_back();
+      if (p == sheets.size()) sheets.push_back({Skyline(pageWidth, maxSide), 0, 0, false});
       Sheet& sh = sheets[p];
-      if (sh.solo || sh.usedHeight + ch > maxSide) continue;
-      sh.shelves.push_back({sh.usedHeight, ch, cw});
+      if (sh.solo) continue;
+      auto at = sh.sky.find(cw, ch);
+      if (at[0] < 0) continue;
+      sh.sky.place(at[0], at[1], cw, ch);
       page = static_cast<int>(p);
-      cy = sh.usedHeight;
-      sh.usedHeight += ch;
+      cx = at[0];
+      cy = at[1];
     }
     Sheet& sh = sheets[page];
     sh.width = std::max(sh.width, cx + cw);
     sh.height = std::max(sh.height, cy + ch);
     cells[i] = {page, cx, cy};
-    atlas.placed[i] = {page, cx + padding, cy + padding, bitmaps[i]->width, bitmaps[i]->height};
   }
+  return sheets;
+}
+
+}  // namespace
+
+Atlas buildAtlas(const std::vector<const Bitmap*>& bitmaps, int maxSide, int padding) {
+  const std::size_t n = bitmaps.size();
+  std::vector<std::size_t> order(n);
+  std::iota(order.begin(), order.end(), 0);
+  // Tallest first packs best; the index breaks ties so the output never varies.
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (bitmaps[a]->height != bitmaps[b]->height) return bitmaps[a]->height > bitmaps[b]->height;
+    return bitmaps[a]->width > bitmaps[b]->width;
+  });
+  std::vector<std::array<int, 2>> cellSize(n);
+  int widest = 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    cellSize[i] = {bitmaps[i]->width + 2 * padding, bitmaps[i]->height + 2 * padding};
+    if (cellSize[i][0] <= maxSide && cellSize[i][1] <= maxSide) widest = std::max(widest, cellSize[i][0]);
+  }
+
+  // Try page widths from the widest picture up, and keep the one that wastes the least: pages
+  // are decoded whole at run time, so their area is memory and loading time.
+  std::vector<std::array<int, 3>> cells(n), tryCells(n);
+  std::vector<Sheet> sheets;
+  long long bestArea = -1;
+  for (int w = std::min(widest, maxSide);; w = std::min(maxSide, w + 32)) {
+    std::vector<Sheet> trial = pack(cellSize, order, w, maxSide, tryCells);
+    long long area = 0;
+    for (const Sheet& sh : trial) area += static_cast<long long>(sh.width) * sh.height;
+    if (bestArea < 0 || area < bestArea) {
+      bestArea = area;
+      sheets = std::move(trial);
+      cells = tryCells;
+    }
+    if (w == maxSide) break;
+  }
+  Atlas atlas;
+  atlas.placed.resize(n);
+  for (std::size_t i = 0; i < n; ++i)
+    atlas.placed[i] = {cells[i][0], cells[i][1] + padding, cells[i][2] + padding, bitmaps[i]->width, bitmaps[i]->height};
 
   for (const Sheet& sh : sheets) {
     Page pg;

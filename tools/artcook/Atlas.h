@@ -24,7 +24,7 @@ struct Atlas {
   std::vector<Placed> placed;  // in the order of the bitmaps given
 };
 
-// Shelf packing, tallest first, with `padding` transparent pixels around every picture so
+// Skyline packing, tallest first, with `padding` transparent pixels around every picture so
 // linear filtering never pulls in a neighbour. Pages are at most maxSide a side and cropped to
 // what they hold; a picture that cannot fit a page gets a page of its own, of its size.
 Atlas buildAtlas(const std::vector<const Bitmap*>& bitmaps, int maxSide = 4096, int padding = 2);

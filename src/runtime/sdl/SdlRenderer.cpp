@@ -10,6 +10,7 @@ namespace gq {
 
 namespace {
 constexpr std::size_t kTextCacheSize = 256;
+constexpr std::size_t kTextCacheBytes = 2u << 20;
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* r, const ClipLibrary& clips, SdlText& text) : r_(r), clips_(clips), text_(text) {
@@ -255,21 +256,29 @@ const SdlRenderer::TextTex* SdlRenderer::textTexture(const TextField& t, double 
   SDL_FreeSurface(s);
   if (!tt.tex) return nullptr;
   SDL_SetTextureBlendMode(tt.tex, SDL_BLENDMODE_BLEND);
-  while (textCache_.size() >= kTextCacheSize) {
+  // Keep the cache within its count and its memory: a score counting up makes a new text at
+  // every frame.
+  std::size_t bytes = static_cast<std::size_t>(tt.w) * tt.h * 4;
+  while (!textLru_.empty() && (textCache_.size() >= kTextCacheSize || textBytes_ + bytes > kTextCacheBytes)) {
     auto& old = textCache_[textLru_.back()];
     flush();
     if (old.tex) SDL_DestroyTexture(old.tex);
+    textBytes_ -= static_cast<std::size_t>(old.w) * old.h * 4;
     textCache_.erase(textLru_.back());
     textLru_.pop_back();
   }
+  textBytes_ += bytes;
   textLru_.push_front(key);
   tt.lru = textLru_.begin();
   return &(textCache_[key] = tt);
 }
 
 void SdlRenderer::drawText(const TextField& t, const Affine& m, double alpha, const Tint& tint) {
-  // Render at the size the text has on screen so that it stays crisp.
-  double scale = std::max(0.05, std::round(std::max(m.scaleX(), m.scaleY()) * 100) / 100);
+  // Render at about the size the text has on screen, so that it stays crisp, in steps of a
+  // quarter octave: text that grows or shrinks reuses a few renderings instead of making one
+  // at every frame.
+  double onScreen = std::max(0.02, std::max(m.scaleX(), m.scaleY()));
+  double scale = std::pow(2.0, std::ceil(std::log2(onScreen) * 4 - 1e-6) / 4);
   const TextTex* tt = textTexture(t, scale);
   if (!tt) return;
   double w = tt->w / scale, h = tt->h / scale;

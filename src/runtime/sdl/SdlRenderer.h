@@ -78,6 +78,7 @@ class SdlRenderer {
 
   std::unordered_map<std::string, TextTex> textCache_;
   std::list<std::string> textLru_;
+  std::size_t textBytes_ = 0;
 };
 
 }  // namespace gq
