@@ -1,0 +1,61 @@
+// Faces for every script the game's languages use, found among the installed fonts, and text
+// measured and rendered with them.
+
+#include <gtest/gtest.h>
+
+#include "runtime/sdl/SdlText.h"
+
+namespace gq {
+namespace {
+
+TEST(Text, EveryScriptHasAFaceThatHoldsItsLetters) {
+  SdlText text;
+  ASSERT_TRUE(text.ok());
+  for (const char* script : {"Latin", "Cyrillic", "Thai", "Chinese"}) {
+    EXPECT_FALSE(text.faceFile(script, false).empty()) << script;
+    EXPECT_FALSE(text.faceFile(script, true).empty()) << script;
+  }
+}
+
+TEST(Text, MeasuresLinesAndWrapsAtTheBox) {
+  SdlText text;
+  TextFormat f;
+  f.size = 30;
+  Point one = text.measure(f, "Play Again", 0);
+  Point two = text.measure(f, "Play Again\nPlay Again", 0);
+  EXPECT_GT(one.x, 60);
+  EXPECT_NEAR(two.x, one.x, 1e-9);
+  EXPECT_NEAR(two.y, 2 * one.y, 1);
+  Point wrapped = text.measure(f, "Play Again", one.x * 0.7);
+  EXPECT_LT(wrapped.x, one.x);
+  EXPECT_NEAR(wrapped.y, two.y, 1);
+}
+
+TEST(Text, RendersEveryScriptAtTheScaleAsked) {
+  SdlText text;
+  struct Case {
+    const char* script;
+    const char* sample;
+  } cases[] = {{"Latin", "Nivel 3 — ¡Jugar!"}, {"Cyrillic", "Играть"}, {"Thai", "เล่นอีกครั้ง"}, {"Chinese", "再玩一次"}};
+  for (auto& c : cases) {
+    TextFormat f;
+    f.font = c.script;
+    f.size = 32;
+    f.bold = true;
+    SDL_Surface* one = text.render(f, c.sample, 0, 1.0);
+    SDL_Surface* two = text.render(f, c.sample, 0, 2.0);
+    ASSERT_NE(one, nullptr) << c.script;
+    ASSERT_NE(two, nullptr) << c.script;
+    EXPECT_NEAR(two->w, 2 * one->w, 0.15 * one->w) << c.script;
+    // Something was drawn: some pixel is opaque.
+    bool ink = false;
+    auto* px = static_cast<Uint8*>(one->pixels);
+    for (int i = 0; i < one->w * one->h && !ink; ++i) ink = px[i * 4 + 3] > 200;
+    EXPECT_TRUE(ink) << c.script;
+    SDL_FreeSurface(one);
+    SDL_FreeSurface(two);
+  }
+}
+
+}  // namespace
+}  // namespace gq
