@@ -217,6 +217,7 @@ void writePng(const std::filesystem::path& file, const Page& page) {
   img.height = static_cast<png_uint_32>(page.height);
   // 8-bit RGBA in libpng's simplified API is straight alpha, which is what the pages hold.
   img.format = PNG_FORMAT_RGBA;
+  img.flags = PNG_IMAGE_FLAG_FAST;
   if (!png_image_write_to_file(&img, file.c_str(), 0, page.rgba.data(), 0, nullptr))
     throw CookError(file.string() + ": cannot write the PNG: " + img.message);
 }

@@ -135,17 +135,35 @@ void SdlRenderer::node(const DisplayObject& o, const Affine& m, double alpha, co
   if (clipped) popClip();
 }
 
-void SdlRenderer::quad(SDL_Texture* tex, const Affine& m, const Rect& r, float u0, float v0, float u1, float v1,
+void SdlRenderer::quad(SDL_Texture* tex, const Affine& m, const Rect& r, const SDL_FRect& src, SDL_Point texSize,
                        double alpha, const Tint& tint, SDL_Color base) {
-  if (tex != batchTex_) {
-    flush();
-    batchTex_ = tex;
-  }
   double a = std::clamp(alpha * tint.a * base.a / 255.0, 0.0, 1.0);
   SDL_Color c = tint.solid ? SDL_Color{tint.r, tint.g, tint.b, 255}
                            : SDL_Color{static_cast<Uint8>(base.r * tint.r / 255), static_cast<Uint8>(base.g * tint.g / 255),
                                        static_cast<Uint8>(base.b * tint.b / 255), 255};
   c.a = static_cast<Uint8>(std::lround(a * 255));
+  if (c.a == 0) return;
+
+  // Unrotated pictures are copied as rectangles: the renderers' blitters are much faster than
+  // their triangle fillers. Anything turned or mirrored goes as two triangles.
+  if (m.axisAligned() && m.a > 0 && m.d > 0) {
+    flush();
+    SDL_FRect dst{static_cast<float>(m.a * r.x + m.tx), static_cast<float>(m.d * r.y + m.ty), static_cast<float>(m.a * r.w),
+                  static_cast<float>(m.d * r.h)};
+    SDL_Rect isrc{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
+                  static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    SDL_RenderCopyF(r_, tex, &isrc, &dst);
+    return;
+  }
+
+  if (tex != batchTex_) {
+    flush();
+    batchTex_ = tex;
+  }
+  const float u0 = src.x / texSize.x, v0 = src.y / texSize.y, u1 = (src.x + src.w) / texSize.x,
+              v1 = (src.y + src.h) / texSize.y;
   Point p[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x + r.w, r.y + r.h}), m.apply({r.x, r.y + r.h})};
   float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
   int start = static_cast<int>(verts_.size());
@@ -195,15 +213,16 @@ void SdlRenderer::drawBitmap(const Bitmap& b, const Affine& m, double alpha, con
   const auto& at = it->second;
   if (at.page < 0 || static_cast<std::size_t>(at.page) >= pages_.size() || !pages_[at.page]) return;
   SDL_Point ps = pageSize_[at.page];
-  quad(pages_[at.page], m, b.bounds, static_cast<float>(at.x) / ps.x, static_cast<float>(at.y) / ps.y,
-       static_cast<float>(at.x + at.w) / ps.x, static_cast<float>(at.y + at.h) / ps.y, alpha, tint);
+  quad(pages_[at.page], m, b.bounds,
+       {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w), static_cast<float>(at.h)}, ps, alpha,
+       tint);
 }
 
 void SdlRenderer::drawShape(const Shape& s, const Affine& m, double alpha, const Tint& tint) {
   for (auto& f : s.fills) {
     SDL_Color c{f.color.r, f.color.g, f.color.b, static_cast<Uint8>(std::lround(std::clamp(f.alpha, 0.0, 1.0) * 255))};
     if (f.kind == Shape::Fill::Rectangle) {
-      quad(white_, m, {f.x, f.y, f.w, f.h}, 0, 0, 1, 1, alpha, tint, c);
+      quad(white_, m, {f.x, f.y, f.w, f.h}, {0, 0, 1, 1}, {1, 1}, alpha, tint, c);
     } else {
       // A fan of thin triangles, as many as the circle's size on screen asks for.
       if (white_ != batchTex_) {
@@ -286,7 +305,8 @@ void SdlRenderer::drawText(const TextField& t, const Affine& m, double alpha, co
   double inner = t.boxWidth() - 2 * TextField::kGutter;
   if (t.format.align == TextAlign::Center) bx += (inner - w) / 2;
   if (t.format.align == TextAlign::Right) bx += inner - w;
-  quad(tt->tex, m, {bx, TextField::kGutter, w, h}, 0, 0, 1, 1, alpha, tint);
+  quad(tt->tex, m, {bx, TextField::kGutter, w, h}, {0, 0, static_cast<float>(tt->w), static_cast<float>(tt->h)},
+       {tt->w, tt->h}, alpha, tint);
 }
 
 namespace {

@@ -51,7 +51,8 @@ class SdlRenderer {
   void drawBitmap(const Bitmap& b, const Affine& m, double alpha, const Tint& tint);
   void drawShape(const Shape& s, const Affine& m, double alpha, const Tint& tint);
   void drawText(const TextField& t, const Affine& m, double alpha, const Tint& tint);
-  void quad(SDL_Texture* tex, const Affine& m, const Rect& r, float u0, float v0, float u1, float v1, double alpha,
+  // One picture: the `src` pixels of `tex` drawn over the local rectangle `r`.
+  void quad(SDL_Texture* tex, const Affine& m, const Rect& r, const SDL_FRect& src, SDL_Point texSize, double alpha,
             const Tint& tint, SDL_Color base = {255, 255, 255, 255});
   void flush();
   void pushClip(const Rect& px);
