@@ -15,6 +15,7 @@
 #include "automation/Script.h"
 #include "runtime/Platform.h"
 #include "runtime/sdl/SdlRenderer.h"
+#include "runtime/sdl/SdlShot.h"
 #include "runtime/sdl/SdlText.h"
 
 namespace gq {
@@ -80,33 +81,6 @@ std::string findAssets(const std::string& wanted) {
   }
   return wanted;
 }
-
-// A software renderer over a canvas-sized surface, for screenshots without a window.
-class ShotRenderer {
- public:
-  ShotRenderer(const ClipLibrary& clips, SdlText& text) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(Stage::kWidth), static_cast<int>(Stage::kHeight), 32,
-                                              SDL_PIXELFORMAT_RGBA32);
-    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (renderer_) draw_ = std::make_unique<SdlRenderer>(renderer_, clips, text);
-  }
-  ~ShotRenderer() {
-    draw_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
-  }
-  bool shot(const Stage& stage, const std::string& file) {
-    if (!draw_) return false;
-    draw_->draw(stage, surface_->w, surface_->h);
-    SDL_RenderFlush(renderer_);
-    return IMG_SavePNG(surface_, file.c_str()) == 0;
-  }
-
- private:
-  SDL_Surface* surface_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  std::unique_ptr<SdlRenderer> draw_;
-};
 
 int runHeadless(const Options& o, Platform& p, Gemquad& root, SdlText& text) {
   std::vector<std::string> lines;
