@@ -86,7 +86,6 @@ void Scheduler::advance(double ms) {
 
 void Scheduler::runTimer(std::size_t index) {
   Timer& t = timers_[index];
-  Id id = t.id;
   if (!t.owner.alive()) {
     timers_.erase(timers_.begin() + static_cast<long>(index));
     return;
@@ -100,7 +99,6 @@ void Scheduler::runTimer(std::size_t index) {
     t.due += t.period > 0 ? t.period : kFrameMs;
     t.seq = seq_++;
   }
-  (void)id;
   if (fn) fn();
 }
 
