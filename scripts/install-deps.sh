@@ -13,6 +13,8 @@ packages=(
   librsvg2-dev libcairo2-dev libpugixml-dev libpng-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # a real HTTP server for the HTTP client tests
+  libcpp-httplib-dev
   # faces for the nine languages' scripts
   fonts-noto-core fonts-thai-tlwg fonts-wqy-microhei fontconfig
   # a virtual display for window measurements

@@ -1,16 +1,38 @@
 #include "Gemquad.h"
 
 #include "display/Panel.h"
+#include "network/GameServer.h"
+#include "network/INetworkInfo.h"
 
 namespace gq {
 
-Gemquad::Gemquad(Platform& p) : platform(p), misc(p.seed) { name = "gemquad"; }
+Gemquad::Gemquad(Platform& p)
+    : platform(p), misc(p.seed), server(std::make_unique<GameServer>(p.http, p.settings.serverBase)),
+      pingTime_(p.scheduler, kNetworkCheckMs) {
+  name = "gemquad";
+  // The profile reads the network state to decide whether to fetch its server copy.
+  checkNetwork();
+  playerData = std::make_unique<PlayerData>(this);
+  pingTime_.onTimer = [this] { checkNetwork(); };
+}
 
-Gemquad::~Gemquad() = default;
+Gemquad::~Gemquad() {
+  // Screens go first: they refer to the services.
+  removeChildren();
+}
 
 void Gemquad::start() {
   auto board = std::make_unique<Panel>(this, 0, 5000, 86, false, false, false, false, false, false);
   panel = addChild(std::move(board));
+  pingTime_.start();
+  checkNetwork();
+}
+
+void Gemquad::checkNetwork() {
+  netInfo = makeNetworkInfo(platform.osDescription, platform.interfaces);
+  netInfo->getNetworkInfo();
+  hasNet = netInfo->hasWIFI() || netInfo->hasMobile();
+  // The top bar shows the state once it exists.
 }
 
 void Gemquad::playFX(const std::string&) {}

@@ -8,11 +8,14 @@
 #include "data/PlayerData.h"
 #include "runtime/DisplayObject.h"
 #include "runtime/Platform.h"
+#include "runtime/Scheduler.h"
 #include "util/math/Misc.h"
 
 namespace gq {
 
 class Panel;
+class GameServer;
+class INetworkInfo;
 
 class Gemquad : public Clip {
  public:
@@ -22,19 +25,30 @@ class Gemquad : public Clip {
 
   Platform& platform;
   Misc misc;
-  PlayerData playerData;
+  std::unique_ptr<GameServer> server;
+  std::unique_ptr<INetworkInfo> netInfo;  // the last network check's
+  bool hasNet = false;
+  std::unique_ptr<PlayerData> playerData;
 
   Panel* panel = nullptr;
   Panel* panelGhost = nullptr;
 
-  // Opens the first screen. Until the menu exists, that is an untimed board.
+  // Opens the first screen (until the menu exists, an untimed board) and starts the network
+  // check's timer.
   void start();
+
+  // Tells from the network interfaces whether the game is online.
+  void checkNetwork();
+  static constexpr double kNetworkCheckMs = 30000;
 
   // Sound effects by name; the sound system plugs in here.
   void playFX(const std::string& name);
   void playFichaCae();
   // Opens the Cursed Time bonus board.
   void enterGhost();
+
+ private:
+  Timer pingTime_;
 };
 
 }  // namespace gq

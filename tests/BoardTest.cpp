@@ -328,9 +328,9 @@ Draws draw(Panel* p, int col, int n, unsigned extras = 0, bool onScreen = false)
 }
 
 void unlockEverything(Game& g) {
-  g.root->playerData.maxMultiplier(10);
-  g.root->playerData.petardoActive(true);
-  g.root->playerData.bolsaActiva(true);
+  g.root->playerData->maxMultiplier(10);
+  g.root->playerData->petardoActive(true);
+  g.root->playerData->bolsaActiva(true);
 }
 
 TEST(Generator, EdgeColumnsOnlyEverReceiveJewels) {
@@ -344,17 +344,17 @@ TEST(Generator, EdgeColumnsOnlyEverReceiveJewels) {
 
 TEST(Generator, CoinsFollowTheBiggestUnlockedMultiplier) {
   Game g;
-  g.root->playerData.maxMultiplier(2);
+  g.root->playerData->maxMultiplier(2);
   Panel* p = g.board();
   for (unsigned k : draw(p, 3, 5000).kinds()) EXPECT_TRUE(k <= 4 || k == kCoins2) << k;
-  g.root->playerData.maxMultiplier(10);
+  g.root->playerData->maxMultiplier(10);
   Draws d = draw(p, 3, 40000);
   for (unsigned k = kCoins2; k <= kCoins10; ++k) {
     // 14 % extras × 49 % coins ÷ 5 values ≈ 550 each
     EXPECT_GT(d.byKind[k], 400) << k;
     EXPECT_LT(d.byKind[k], 720) << k;
   }
-  g.root->playerData.maxMultiplier(0);
+  g.root->playerData->maxMultiplier(0);
   for (unsigned k : draw(p, 3, 5000).kinds()) EXPECT_LE(k, 4u);
 }
 

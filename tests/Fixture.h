@@ -9,6 +9,7 @@
 #include "display/Panel.h"
 #include "runtime/ClipLibrary.h"
 #include "runtime/Platform.h"
+#include "runtime/headless/ScriptedHttp.h"
 
 namespace gq::test {
 
@@ -26,17 +27,30 @@ inline Grid gridOf(const char* text) {
   return g;
 }
 
-struct Game {
+// The services a game runs on, scripted: a memory store, HTTP that never leaves the process,
+// a fixed list of network interfaces (none: offline) and default settings.
+struct Services {
   Scheduler scheduler;
   Tweens tweens{scheduler};
   ClipLibrary clips;
+  MemoryStore store;
+  ScriptedHttp http{scheduler};
+  FixedInterfaces interfaces;
+  Settings settings;
   Stage stage{scheduler, tweens};
   std::unique_ptr<Platform> platform;
+
+  explicit Services(std::uint64_t seed = 7) {
+    clips.load(GEMQUAD_ASSET_DIR);
+    platform = std::make_unique<Platform>(
+        Platform{scheduler, tweens, stage, clips, store, http, interfaces, settings, "Linux", seed});
+  }
+};
+
+struct Game : Services {
   Gemquad* root = nullptr;
 
-  explicit Game(std::uint64_t seed = 7) {
-    clips.load(GEMQUAD_ASSET_DIR);
-    platform = std::make_unique<Platform>(Platform{scheduler, tweens, stage, clips, seed});
+  explicit Game(std::uint64_t seed = 7) : Services(seed) {
     root = stage.addChild(std::make_unique<Gemquad>(*platform));
   }
   ~Game() { stage.removeChildren(); }

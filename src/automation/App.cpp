@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -15,7 +16,11 @@
 #include "automation/Script.h"
 #include "runtime/Platform.h"
 #include "runtime/sdl/SdlRenderer.h"
+#include "runtime/sdl/CurlHttp.h"
+#include "runtime/sdl/FileStore.h"
 #include "runtime/sdl/SdlShot.h"
+#include "runtime/sdl/SystemInterfaces.h"
+#include "runtime/headless/ScriptedHttp.h"
 #include "runtime/sdl/SdlText.h"
 
 namespace gq {
@@ -26,13 +31,14 @@ struct Options {
   bool headless = false;
   std::optional<std::uint64_t> seed;
   std::string dataDir, settings, script, assets = GEMQUAD_ASSET_DIR;
+  std::optional<std::string> interfaces;
   int width = 540, height = 900;
 };
 
 void usage() {
   std::fprintf(stderr,
                "usage: gemquad [--headless] [--seed N] [--data-dir DIR] [--settings FILE] [--script FILE]\n"
-               "               [--assets DIR] [--size WxH]\n");
+               "               [--assets DIR] [--size WxH] [--interfaces NAME:up|down,...]\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -58,6 +64,9 @@ bool parse(int argc, char** argv, Options& o) {
       if (!value(o.settings)) return false;
     } else if (a == "--script") {
       if (!value(o.script)) return false;
+    } else if (a == "--interfaces") {
+      if (!value(v)) return false;
+      o.interfaces = v;
     } else if (a == "--assets") {
       if (!value(o.assets)) return false;
     } else if (a == "--size") {
@@ -266,13 +275,60 @@ int runApp(int argc, char** argv) {
     std::fprintf(stderr, "gemquad: the art was not found in %s\n", o.assets.c_str());
     return 1;
   }
+  // Settings: the file named, else the user's own, else the defaults.
+  std::vector<std::string> warnings;
+  Settings settings;
+  if (!o.settings.empty()) {
+    settings = Settings::load(o.settings, warnings);
+  } else if (std::string own = Settings::defaultFile(); !own.empty() && std::ifstream(own)) {
+    settings = Settings::load(own, warnings);
+  }
+  for (auto& w : warnings) std::fprintf(stderr, "gemquad: %s\n", w.c_str());
+
+  // The profile's store: the folder named, else the platform's preference folder; a headless
+  // run without a folder keeps it in memory.
+  std::unique_ptr<KeyValueStore> store;
+  std::string dataDir = o.dataDir;
+  if (dataDir.empty() && !o.headless) {
+    if (char* pref = SDL_GetPrefPath("orvanti", "gemquad")) {
+      dataDir = pref;
+      SDL_free(pref);
+    }
+  }
+  if (dataDir.empty())
+    store = std::make_unique<MemoryStore>();
+  else
+    store = std::make_unique<FileStore>(dataDir, "gemquad");
+
+  // The network: the machine's own interfaces and real HTTP in the window; headless runs have
+  // no interface unless told, and HTTP that never leaves the process.
+  std::unique_ptr<NetworkInterfaces> interfaces;
+  if (o.interfaces) {
+    auto fixed = std::make_unique<FixedInterfaces>();
+    if (!fixed->parse(*o.interfaces)) {
+      std::fprintf(stderr, "gemquad: --interfaces wants NAME:up or NAME:down, comma separated\n");
+      return 2;
+    }
+    interfaces = std::move(fixed);
+  } else if (o.headless) {
+    interfaces = std::make_unique<FixedInterfaces>();
+  } else {
+    interfaces = std::make_unique<SystemInterfaces>();
+  }
+  std::unique_ptr<HttpClient> http;
+  if (o.headless)
+    http = std::make_unique<ScriptedHttp>(scheduler);
+  else
+    http = std::make_unique<CurlHttpClient>(scheduler);
+
   int code = 0;
   {
     Stage stage(scheduler, tweens, &text);
     std::uint64_t seed = o.seed ? *o.seed
                                 : (o.headless ? 1 : static_cast<std::uint64_t>(
                                                         std::chrono::system_clock::now().time_since_epoch().count()));
-    Platform platform{scheduler, tweens, stage, clips, seed};
+    Platform platform{scheduler, tweens,      stage, clips, *store, *http, *interfaces, settings, SDL_GetPlatform(),
+                      seed};
     auto root = std::make_unique<Gemquad>(platform);
     Gemquad* g = stage.addChild(std::move(root));
     g->start();

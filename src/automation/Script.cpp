@@ -121,7 +121,8 @@ json Script::state() const {
   json screens = json::array();
   for (std::size_t i = 0; i < host_.root.numChildren(); ++i) screens.push_back(host_.root.childAt(i)->className());
   s["screens"] = screens;
-  s["profile"] = host_.root.playerData.record();
+  s["profile"] = host_.root.playerData->record();
+  s["hasNet"] = host_.root.hasNet;
   if (host_.root.panel) s["board"] = boardState(*host_.root.panel);
   if (host_.root.panelGhost) s["ghost"] = boardState(*host_.root.panelGhost);
   s["tree"] = dumpTree(host_.stage);

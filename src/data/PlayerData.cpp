@@ -1,13 +1,18 @@
 #include "data/PlayerData.h"
 
-#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Gemquad.h"
+#include "network/GameServer.h"
+#include "runtime/KeyValueStore.h"
 
 namespace gq {
 
 using nlohmann::json;
 
-json PlayerData::defaults() {
-  return json{
+const json& PlayerData::defaults() {
+  static const json d{
       {"experience", 0},      {"validated", false},      {"cursedActive", false},  {"cursedSkulls", 0},
       {"maxMultiplier", 0},   {"lastLiveTime", 0},       {"nextLiveTime", 210000}, {"petardoActive", false},
       {"maxPoints", 0},       {"lastPoints", 0},         {"FBLiked", false},       {"bolsaActiva", false},
@@ -17,33 +22,165 @@ json PlayerData::defaults() {
       {"timeAdderActive", false}, {"maxTimeAdder", 0},   {"lives", 5},             {"level", 1},
       {"bombas", 0},          {"perlas", 0},             {"localScore", json::array()},
   };
+  return d;
 }
 
-double PlayerData::number(const char* k) const {
-  auto it = data_.find(k);
-  if (it == data_.end()) return 0;
-  if (it->is_number()) return it->get<double>();
-  if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
-  return 0;
+PlayerData::PlayerData(Gemquad* owner) : padre(owner) { load(); }
+
+bool PlayerData::acceptable(const std::string& text, json& out) const {
+  if (text.empty()) return false;
+  out = json::parse(text, nullptr, false);
+  return !out.is_discarded() && out.is_object();
 }
 
-std::uint32_t PlayerData::u32(const char* k) const {
-  double v = number(k);
-  return static_cast<std::uint32_t>(std::clamp(v, 0.0, 4294967295.0));
+void PlayerData::load() {
+  KeyValueStore& store = padre->platform.store;
+  auto stored = store.get(kStoreEntry);
+  json j;
+  if (stored && acceptable(*stored, j)) {
+    data_ = std::move(j);
+  } else {
+    // A main copy that cannot be read is kept aside, not overwritten; the previous good copy
+    // stands in for it.
+    bool damaged = stored && !stored->empty();
+    if (damaged) store.setAside();
+    auto older = store.backup(kStoreEntry);
+    if (older && acceptable(*older, j)) {
+      data_ = std::move(j);
+      saveData(false);  // the store is whole again
+    } else {
+      reset();
+      return;
+    }
+  }
+  if (padre->hasNet && !KestoId().empty()) loadServerData();
+}
+
+void PlayerData::reset() {
+  data_ = defaults();
+  saveData(false);
+}
+
+std::string PlayerData::getData() const { return data_.dump(); }
+
+void PlayerData::setData(const std::string& text) {
+  json j;
+  if (acceptable(text, j)) data_ = std::move(j);
+}
+
+bool PlayerData::saveData(bool toServer) {
+  KeyValueStore& store = padre->platform.store;
+  store.set(kStoreEntry, getData());
+  bool ok = store.flush();
+  if (toServer) storeOnServer();
+  return ok;
+}
+
+std::pair<std::string, std::string> PlayerData::serverKey() const {
+  if (!FBId().empty()) return {"fbid", FBId()};
+  return {"email", email()};
+}
+
+void PlayerData::storeOnServer() {
+  if (!padre->hasNet || !padre->server) return;
+  auto [name, value] = serverKey();
+  // The reply is not read, and a failed request is dropped.
+  padre->server->storeProfile(name, value, getData(), [](const std::string&) {}, [](const std::string&) {});
+}
+
+void PlayerData::loadServerData() {
+  if (!padre->server) return;
+  auto [name, value] = serverKey();
+  padre->server->fetchProfile(name, value, [this](const std::string& body) { setServerData(body); },
+                              [](const std::string&) {}, padre->life());
+}
+
+void PlayerData::takeOver(const json& record) {
+  data_ = record;
+  if (recountLives) recountLives();
+}
+
+void PlayerData::setServerData(const std::string& reply) {
+  json r = json::parse(reply, nullptr, false);
+  if (r.is_discarded() || !r.is_object()) return;
+  auto ok = r.find("success");
+  if (ok == r.end() || !ok->is_boolean() || !ok->get<bool>()) return;
+  auto rec = r.find("data");
+  if (rec == r.end() || !rec->is_object()) return;
+  // Whole-record swap, as the server sent it (re-encoded, so the same as setData of its text).
+  if (replaceMode) {
+    replaceMode = false;
+    data_ = *rec;
+    send(GameEvents::SERVER_RESPONSE);
+    if (recountLives) recountLives();
+    return;
+  }
+  std::uint32_t theirs = u32Of(*rec, "experience"), ours = experience();
+  if (theirs > ours && ours != 0) takeOver(*rec);
+}
+
+// ---- reading values that may be of any type
+
+namespace {
+
+const json* fieldOf(const json& record, const char* k) {
+  auto it = record.find(k);
+  return it == record.end() ? nullptr : &*it;
+}
+
+// A whole number in [lo, hi] (a fraction is dropped); false for anything else.
+bool numberIn(const json* v, double lo, double hi, double& out) {
+  if (!v || !v->is_number()) return false;
+  double d = v->get<double>();
+  if (!std::isfinite(d)) return false;
+  d = std::trunc(d);
+  if (d < lo || d > hi) return false;
+  out = d;
+  return true;
+}
+
+}  // namespace
+
+std::uint32_t PlayerData::u32Of(const json& record, const char* k) {
+  double d;
+  if (numberIn(fieldOf(record, k), 0, std::numeric_limits<std::uint32_t>::max(), d)) return static_cast<std::uint32_t>(d);
+  return defaults()[k].get<std::uint32_t>();
 }
 
 bool PlayerData::flag(const char* k) const {
-  auto it = data_.find(k);
-  if (it == data_.end()) return false;
-  if (it->is_boolean()) return it->get<bool>();
-  if (it->is_number()) return it->get<double>() != 0;
-  return false;
+  const json* v = fieldOf(data_, k);
+  if (v && v->is_boolean()) return v->get<bool>();
+  return defaults()[k].get<bool>();
 }
 
 std::string PlayerData::text(const char* k) const {
-  auto it = data_.find(k);
-  if (it == data_.end() || !it->is_string()) return "";
-  return it->get<std::string>();
+  const json* v = fieldOf(data_, k);
+  if (v && v->is_string()) return v->get<std::string>();
+  return defaults()[k].get<std::string>();
+}
+
+double PlayerData::lastLiveTime() const {
+  const json* v = fieldOf(data_, "lastLiveTime");
+  if (v && v->is_number() && std::isfinite(v->get<double>())) return v->get<double>();
+  return 0;
+}
+
+std::int32_t PlayerData::nextLiveTime() const {
+  double d;
+  if (numberIn(fieldOf(data_, "nextLiveTime"), std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), d))
+    return static_cast<std::int32_t>(d);
+  return 210000;
+}
+
+std::vector<std::uint32_t> PlayerData::localScore() const {
+  std::vector<std::uint32_t> out;
+  const json* v = fieldOf(data_, "localScore");
+  if (!v || !v->is_array()) return out;
+  for (const json& e : *v) {
+    double d;
+    if (numberIn(&e, 0, std::numeric_limits<std::uint32_t>::max(), d)) out.push_back(static_cast<std::uint32_t>(d));
+  }
+  return out;
 }
 
 }  // namespace gq

@@ -1,23 +1,53 @@
 #pragma once
-// The player's persistent record: one JSON object of named values, with one typed read and one
-// typed write accessor per key (named as the key). Accessors never save.
+// The player's persistent record: one JSON object of named values, kept in the local store
+// "gemquad" (entry `userPref`) and backed up on the game server when the game is online.
+// One typed read and one typed write accessor per key, named as the key; no accessor saves.
+// A stored or received record is kept as it came; a value of the wrong type or out of its
+// range reads as the key's default, so that nothing anyone wrote can crash the game.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "events/GameEvents.h"
+
 namespace gq {
 
-class PlayerData {
+class Gemquad;
+
+class PlayerData : public GameEvents {
  public:
-  PlayerData() { data_ = defaults(); }
+  // Opens the store and loads the profile, or creates and saves a new one; fetches the server
+  // copy when the game is online and the player has an account.
+  explicit PlayerData(Gemquad* owner);
 
   // The record of a new player.
-  static nlohmann::json defaults();
+  static const nlohmann::json& defaults();
+
+  Gemquad* const padre;
+  // Set just before asking the server for an existing account's profile: the next reply then
+  // replaces the local profile whatever it holds.
+  bool replaceMode = false;
+  // Called after a server profile has replaced the local one (the lives timer re-counts).
+  std::function<void()> recountLives;
+
+  void reset();
+  std::string getData() const;
+  // Makes the text the whole profile. Text that is not a JSON object changes nothing.
+  void setData(const std::string& text);
+  // Writes the profile into the store and through to the device, then sends it to the server
+  // when asked. A store that cannot be written leaves the device's copy as it was; the
+  // profile stays in memory and the game goes on.
+  bool saveData(bool toServer = true);
+  void storeOnServer();
+  void loadServerData();
+  // A reply of the server's fetch: takes its record over when the rules say so.
+  void setServerData(const std::string& reply);
 
   const nlohmann::json& record() const { return data_; }
-  void setRecord(nlohmann::json j) { data_ = std::move(j); }
 
 #define GQ_U32(key)                                    \
   std::uint32_t key() const { return u32(#key); }      \
@@ -61,25 +91,30 @@ class PlayerData {
 #undef GQ_BOOL
 #undef GQ_TEXT
 
-  double lastLiveTime() const { return number("lastLiveTime"); }
+  // Unix time in milliseconds.
+  double lastLiveTime() const;
   void lastLiveTime(double v) { data_["lastLiveTime"] = v; }
-  std::int32_t nextLiveTime() const { return static_cast<std::int32_t>(number("nextLiveTime")); }
+  std::int32_t nextLiveTime() const;
   void nextLiveTime(std::int32_t v) { data_["nextLiveTime"] = v; }
-  nlohmann::json localScore() const {
-    auto it = data_.find("localScore");
-    return it != data_.end() && it->is_array() ? *it : nlohmann::json::array();
-  }
-  void localScore(nlohmann::json v) { data_["localScore"] = std::move(v); }
+  // The best scores, highest first; entries that are not scores are skipped.
+  std::vector<std::uint32_t> localScore() const;
+  void localScore(const std::vector<std::uint32_t>& v) { data_["localScore"] = v; }
+
+  static constexpr const char* kStoreEntry = "userPref";
 
  private:
-  // Reads tolerate a record with a key missing or of another type, as a hand-mended or older
-  // record may be: the value then reads as zero, false or empty.
-  double number(const char* k) const;
-  std::uint32_t u32(const char* k) const;
+  void load();
+  bool acceptable(const std::string& text, nlohmann::json& out) const;
+  // Which key the server knows this profile by: the social id when there is one.
+  std::pair<std::string, std::string> serverKey() const;
+  void takeOver(const nlohmann::json& record);
+
+  std::uint32_t u32(const char* k) const { return u32Of(data_, k); }
   bool flag(const char* k) const;
   std::string text(const char* k) const;
+  static std::uint32_t u32Of(const nlohmann::json& record, const char* k);
 
-  nlohmann::json data_;
+  nlohmann::json data_ = nlohmann::json::object();
 };
 
 }  // namespace gq

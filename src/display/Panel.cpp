@@ -86,7 +86,7 @@ void Panel::init() {
   pintaPanel();
   layShadow();
   updateScoreBar();
-  actualExp = padre->playerData.experience();
+  actualExp = padre->playerData->experience();
   showLives();
 
   // The time bar, lives and level display join the board with the round; without a round
@@ -441,16 +441,16 @@ unsigned Panel::getLevelPowerUpByLevel(unsigned l) {
   return static_cast<unsigned>(std::ceil(levelBase + levelBase * (static_cast<double>(l) / 75.0)));
 }
 
-unsigned Panel::getLevelPowerUp() const { return getLevelPowerUpByLevel(padre->playerData.level()); }
+unsigned Panel::getLevelPowerUp() const { return getLevelPowerUpByLevel(padre->playerData->level()); }
 
 void Panel::calculatePrevExp() {
   prevLevelPoints = 0;
-  for (unsigned l = 0; l < padre->playerData.level(); ++l) prevLevelPoints += l * getLevelPowerUpByLevel(l);
+  for (unsigned l = 0; l < padre->playerData->level(); ++l) prevLevelPoints += l * getLevelPowerUpByLevel(l);
 }
 
 void Panel::updateScoreBar() {
   if (!scoreBar_) return;
-  const PlayerData& pd = padre->playerData;
+  const PlayerData& pd = *padre->playerData;
   double d = static_cast<double>(pd.experience()) - prevLevelPoints;
   double T = static_cast<double>(pd.level()) * getLevelPowerUp();
   if (auto* fill = scoreBar_->findByName("progressBar")) fill->scaleX = T > 0 ? std::max(0.0, d / T) * 137 / progressFullWidth_ : 0;
@@ -462,7 +462,7 @@ void Panel::updateScoreBar() {
 // The hearts of the lives in hand, and a badge for those beyond five.
 void Panel::showLives() {
   if (!scoreBar_) return;
-  unsigned lives = padre->playerData.lives();
+  unsigned lives = padre->playerData->lives();
   if (auto* vidas = scoreBar_->findByName("vidas")) {
     for (unsigned i = 0; i < 5; ++i)
       if (auto* v = vidas->getChildByName("v" + std::to_string(i))) v->visible = i < std::min(5u, lives);

@@ -23,7 +23,7 @@ unsigned BloquesGenerator::getBloque(int col) {
   if (col == 0 || col == kMaxTiles - 1) return jewel();
 
   Misc& misc = board_.padre->misc;
-  const PlayerData& profile = board_.padre->playerData;
+  const PlayerData& profile = *board_.padre->playerData;
   const bool spacingOver = board_.now() - board_.lastExtraTime > 5000;
 
   if (misc.aleatorioEntero(0, 100) < 50) {

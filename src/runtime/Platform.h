@@ -1,12 +1,19 @@
 #pragma once
 // What the game receives from the program's entry point: the clock and scheduler, the stage,
-// the art, and the seed of the random source. The desktop and headless entry points fill it
-// with their own backends.
+// the art, the local store, HTTP, the network interfaces, the settings, the operating system's
+// description and the seed of the random source. The desktop and headless entry points fill
+// it with their own backends.
 
 #include <cstdint>
 
+#include <string>
+
 #include "runtime/ClipLibrary.h"
+#include "runtime/HttpClient.h"
+#include "runtime/KeyValueStore.h"
+#include "runtime/NetworkInterfaces.h"
 #include "runtime/Scheduler.h"
+#include "runtime/Settings.h"
 #include "runtime/Stage.h"
 #include "runtime/Tween.h"
 
@@ -17,6 +24,11 @@ struct Platform {
   Tweens& tweens;
   Stage& stage;
   ClipLibrary& clips;
+  KeyValueStore& store;
+  HttpClient& http;
+  NetworkInterfaces& interfaces;
+  const Settings& settings;
+  std::string osDescription;
   std::uint64_t seed = 1;
 };
 

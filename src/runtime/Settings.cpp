@@ -1,0 +1,64 @@
+#include "runtime/Settings.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace gq {
+
+using nlohmann::json;
+
+Settings Settings::parse(const std::string& text, std::vector<std::string>& warnings, const std::string& from) {
+  Settings s;
+  json j = json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    warnings.push_back(from + ": not a JSON object; using the default settings");
+    return s;
+  }
+  auto text_ = [&](const char* key, std::string& out) {
+    if (!j.contains(key)) return;
+    if (j[key].is_string())
+      out = j[key].get<std::string>();
+    else
+      warnings.push_back(from + ": \"" + key + "\" is not a text; ignored");
+  };
+  text_("serverBase", s.serverBase);
+  text_("socialAppId", s.socialAppId);
+  text_("iconPictureUrl", s.iconPictureUrl);
+  text_("socialPageUrl", s.socialPageUrl);
+  text_("adPublisherId", s.adPublisherId);
+  text_("billingPublicKey", s.billingPublicKey);
+  if (j.contains("sandbox")) {
+    if (j["sandbox"].is_object())
+      s.sandbox = j["sandbox"];
+    else
+      warnings.push_back(from + ": \"sandbox\" is not an object; ignored");
+  }
+  static const char* const known[] = {"serverBase",    "socialAppId",      "iconPictureUrl", "socialPageUrl",
+                                      "adPublisherId", "billingPublicKey", "sandbox"};
+  for (auto& [key, value] : j.items()) {
+    bool ok = false;
+    for (const char* k : known) ok = ok || key == k;
+    if (!ok) warnings.push_back(from + ": unknown setting \"" + key + "\" ignored");
+  }
+  return s;
+}
+
+Settings Settings::load(const std::string& file, std::vector<std::string>& warnings) {
+  std::ifstream in(file);
+  if (!in) {
+    warnings.push_back(file + ": cannot be read; using the default settings");
+    return {};
+  }
+  std::stringstream buf;
+  buf << in.rdbuf();
+  return parse(buf.str(), warnings, file);
+}
+
+std::string Settings::defaultFile() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::string(xdg) + "/gemquad/settings.json";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/gemquad/settings.json";
+  return "";
+}
+
+}  // namespace gq

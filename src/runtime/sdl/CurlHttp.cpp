@@ -1,0 +1,234 @@
+#include "runtime/sdl/CurlHttp.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace gq {
+
+struct CurlHttpClient::Transfer {
+  Id id = 0;
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  std::string body;   // a POST's form: libcurl reads it in place, so it lives here
+  std::string reply;
+  std::size_t cap = 0;
+  bool tooLarge = false;
+  OnReply done;
+  OnError fail;
+  Binding owner;
+  char error[CURL_ERROR_SIZE] = {};
+
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    if (headers) curl_slist_free_all(headers);
+  }
+};
+
+namespace {
+
+void initCurlOnce() {
+  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  (void)ready;
+}
+
+std::string describe(CURLcode code, const char* detail) {
+  std::string what;
+  switch (code) {
+    case CURLE_COULDNT_CONNECT: what = "could not connect"; break;
+    case CURLE_COULDNT_RESOLVE_HOST: what = "unknown host"; break;
+    case CURLE_OPERATION_TIMEDOUT: what = "timed out"; break;
+    case CURLE_PARTIAL_FILE: what = "reply cut short"; break;
+    case CURLE_GOT_NOTHING: what = "empty reply"; break;
+    case CURLE_TOO_MANY_REDIRECTS: what = "too many redirects"; break;
+    case CURLE_UNSUPPORTED_PROTOCOL: what = "address not allowed"; break;
+    default: what = curl_easy_strerror(code); break;
+  }
+  if (detail && *detail) what += std::string(": ") + detail;
+  return what;
+}
+
+}  // namespace
+
+CurlHttpClient::CurlHttpClient(Scheduler& scheduler, Options options)
+    : scheduler_(scheduler), options_(std::move(options)) {
+  initCurlOnce();
+  multi_ = curl_multi_init();
+  frame_ = scheduler_.onFrame([this] { poll(); }, life_.token(), [this] { return transferring(); });
+}
+
+CurlHttpClient::~CurlHttpClient() {
+  scheduler_.cancel(frame_);
+  for (const auto& [id, posted] : posted_) scheduler_.cancel(posted);
+  posted_.clear();
+  for (auto& [id, t] : transfers_)
+    if (multi_) curl_multi_remove_handle(multi_, t->easy);
+  transfers_.clear();
+  if (multi_) curl_multi_cleanup(multi_);
+}
+
+HttpClient::Id CurlHttpClient::get(const std::string& url, const Fields& query, OnReply done, OnError fail,
+                                   Binding owner) {
+  return start(withQuery(url, query), {}, false, false, std::move(done), std::move(fail), std::move(owner));
+}
+
+HttpClient::Id CurlHttpClient::post(const std::string& url, const Fields& form, OnReply done, OnError fail,
+                                    Binding owner) {
+  return start(url, encodeFields(form), true, false, std::move(done), std::move(fail), std::move(owner));
+}
+
+HttpClient::Id CurlHttpClient::loadPicture(const std::string& url, OnReply done, OnError fail, Binding owner) {
+  return start(url, {}, false, true, std::move(done), std::move(fail), std::move(owner));
+}
+
+HttpClient::Id CurlHttpClient::start(const std::string& url, std::string body, bool isPost, bool picture,
+                                     OnReply done, OnError fail, Binding owner) {
+  prunePosted();
+  Id id = nextId_++;
+  auto t = std::make_unique<Transfer>();
+  t->id = id;
+  t->body = std::move(body);
+  t->cap = picture ? options_.maxPictureBytes : options_.maxReplyBytes;
+  t->easy = multi_ ? curl_easy_init() : nullptr;
+  if (!t->easy) {
+    report(id, false, "could not start a transfer", std::move(done), std::move(fail), std::move(owner));
+    return id;
+  }
+  CURL* e = t->easy;
+  bool ok = curl_easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+  if (!ok) {
+    report(id, false, "bad address: " + url, std::move(done), std::move(fail), std::move(owner));
+    return id;
+  }
+  curl_easy_setopt(e, CURLOPT_PRIVATE, static_cast<void*>(t.get()));
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 1L);
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, options_.totalTimeoutMs);
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, options_.maxRedirects);
+  curl_easy_setopt(e, CURLOPT_USERAGENT, options_.userAgent.c_str());
+  // Keeps what arrives until the cap is passed, then stops the transfer (a short count is an
+  // error for libcurl, CURLE_WRITE_ERROR, told apart by `tooLarge`).
+  curl_write_callback onData = [](char* data, std::size_t size, std::size_t count, void* user) -> std::size_t {
+    auto* tr = static_cast<Transfer*>(user);
+    std::size_t n = size * count;
+    if (n > tr->cap - tr->reply.size()) {
+      tr->tooLarge = true;
+      return 0;
+    }
+    tr->reply.append(data, n);
+    return n;
+  };
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onData);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, static_cast<void*>(t.get()));
+  // A promised length over the cap is refused before any of the body is read.
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->cap));
+  if (isPost) {
+    t->headers = curl_slist_append(t->headers, "Content-Type: application/x-www-form-urlencoded");
+    // No "Expect: 100-continue" round trip for big forms.
+    t->headers = curl_slist_append(t->headers, "Expect:");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->body.c_str());
+  } else {
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  }
+  if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
+    report(id, false, "could not start a transfer", std::move(done), std::move(fail), std::move(owner));
+    return id;
+  }
+  t->done = std::move(done);
+  t->fail = std::move(fail);
+  t->owner = std::move(owner);
+  transfers_.emplace(id, std::move(t));
+  return id;
+}
+
+void CurlHttpClient::poll() {
+  prunePosted();
+  if (transfers_.empty()) return;
+  int running = 0;
+  curl_multi_perform(multi_, &running);
+  int left = 0;
+  while (CURLMsg* m = curl_multi_info_read(multi_, &left)) {
+    if (m->msg != CURLMSG_DONE) continue;
+    // The message belongs to the handle: read it before the handle goes.
+    CURL* e = m->easy_handle;
+    CURLcode code = m->data.result;
+    char* p = nullptr;
+    curl_easy_getinfo(e, CURLINFO_PRIVATE, &p);
+    if (auto* t = reinterpret_cast<Transfer*>(p)) finish(*t, code);
+  }
+}
+
+void CurlHttpClient::finish(Transfer& t, int result) {
+  auto code = static_cast<CURLcode>(result);
+  bool ok = false;
+  std::string text;
+  if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+    text = "reply too large (over " + std::to_string(t.cap) + " bytes)";
+  } else if (code != CURLE_OK) {
+    text = describe(code, t.error);
+  } else {
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    ok = status >= 200 && status < 300;
+    if (ok)
+      text = std::move(t.reply);
+    else
+      text = "HTTP status " + std::to_string(status);
+  }
+  Id id = t.id;
+  report(id, ok, std::move(text), std::move(t.done), std::move(t.fail), std::move(t.owner));
+  dropTransfer(id);
+}
+
+void CurlHttpClient::report(Id id, bool ok, std::string text, OnReply done, OnError fail, Binding owner) {
+  Scheduler::Id posted = scheduler_.post(
+      [this, id, ok, text = std::move(text), onDone = std::move(done), onFail = std::move(fail)] {
+        // Erased first: the callback may start requests, cancel others or destroy this client.
+        posted_.erase(id);
+        if (ok) {
+          if (onDone) onDone(text);
+        } else if (onFail) {
+          onFail(text);
+        }
+      },
+      std::move(owner));
+  posted_[id] = posted;
+}
+
+void CurlHttpClient::dropTransfer(Id id) {
+  auto it = transfers_.find(id);
+  if (it == transfers_.end()) return;
+  curl_multi_remove_handle(multi_, it->second->easy);
+  transfers_.erase(it);
+}
+
+void CurlHttpClient::cancel(Id id) {
+  dropTransfer(id);
+  auto it = posted_.find(id);
+  if (it != posted_.end()) {
+    scheduler_.cancel(it->second);
+    posted_.erase(it);
+  }
+}
+
+// A report whose owner died is dropped by the scheduler without running: forget it too.
+void CurlHttpClient::prunePosted() {
+  std::erase_if(posted_, [this](const auto& kv) { return !scheduler_.pending(kv.second); });
+}
+
+std::size_t CurlHttpClient::inFlight() const {
+  auto waiting = std::count_if(posted_.begin(), posted_.end(),
+                               [this](const auto& kv) { return scheduler_.pending(kv.second); });
+  return transfers_.size() + static_cast<std::size_t>(waiting);
+}
+
+}  // namespace gq
