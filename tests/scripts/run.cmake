@@ -1,9 +1,17 @@
 # Runs a headless script and checks the program's exit status.
-#   cmake -DGAME=... -DSCRIPT=... -DEXPECTED=0 -P run.cmake
-execute_process(COMMAND ${GAME} --headless --seed 5 --script ${SCRIPT}
+#   cmake -DGAME=... -DSCRIPT=... -DEXPECTED=0 [-DARGS="..."] [-DDATA_DIR=... -DSTORED=1] -P run.cmake
+separate_arguments(extra UNIX_COMMAND "${ARGS}")
+if(DEFINED DATA_DIR)
+  file(REMOVE_RECURSE ${DATA_DIR})
+  list(APPEND extra --data-dir ${DATA_DIR})
+endif()
+execute_process(COMMAND ${GAME} --headless --seed 5 ${extra} --script ${SCRIPT}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT "${rc}" STREQUAL "${EXPECTED}")
   message(FATAL_ERROR "exit status ${rc}, expected ${EXPECTED}\n${out}${err}")
+endif()
+if(DEFINED STORED AND NOT EXISTS ${DATA_DIR}/gemquad.json)
+  message(FATAL_ERROR "no profile was stored in ${DATA_DIR}")
 endif()
 if(DEFINED MESSAGE AND NOT err MATCHES "${MESSAGE}")
   message(FATAL_ERROR "expected a message matching '${MESSAGE}', got:\n${err}")
