@@ -1,6 +1,8 @@
 #include "Gemquad.h"
 
 #include "display/Panel.h"
+#include "engine/LivesTimer.h"
+#include "engine/LocalScore.h"
 #include "network/GameServer.h"
 #include "network/INetworkInfo.h"
 
@@ -13,6 +15,9 @@ Gemquad::Gemquad(Platform& p)
   // The profile reads the network state to decide whether to fetch its server copy.
   checkNetwork();
   playerData = std::make_unique<PlayerData>(this);
+  localScore = std::make_unique<LocalScore>(this);
+  livesTimer = std::make_unique<LivesTimer>(this);
+  playerData->recountLives = [this] { livesTimer->checkForLives(); };
   pingTime_.onTimer = [this] { checkNetwork(); };
 }
 
@@ -22,7 +27,7 @@ Gemquad::~Gemquad() {
 }
 
 void Gemquad::start() {
-  auto board = std::make_unique<Panel>(this, 0, 5000, 86, false, false, false, false, false, false);
+  auto board = std::make_unique<Panel>(this, 60000, 5000, 86, false, false, false, false, false, false);
   panel = addChild(std::move(board));
   pingTime_.start();
   checkNetwork();
@@ -40,5 +45,24 @@ void Gemquad::playFX(const std::string&) {}
 void Gemquad::playFichaCae() {}
 
 void Gemquad::enterGhost() {}
+
+void Gemquad::backToNormalGame() {}
+
+void Gemquad::exitGame() {}
+
+void Gemquad::openAd() { killAd(); }
+
+void Gemquad::killAd() {
+  if (panel) panel->reInit();
+}
+
+std::string Gemquad::text(unsigned id) const {
+  // The text table joins with the languages; until then, the few texts the round shows.
+  switch (id) {
+    case 19: return "Play Again";
+    case 36: return "No Lives";
+    default: return "";
+  }
+}
 
 }  // namespace gq

@@ -16,6 +16,8 @@ namespace gq {
 class Panel;
 class GameServer;
 class INetworkInfo;
+class LivesTimer;
+class LocalScore;
 
 class Gemquad : public Clip {
  public:
@@ -29,13 +31,24 @@ class Gemquad : public Clip {
   std::unique_ptr<INetworkInfo> netInfo;  // the last network check's
   bool hasNet = false;
   std::unique_ptr<PlayerData> playerData;
+  std::unique_ptr<LocalScore> localScore;
+  std::unique_ptr<LivesTimer> livesTimer;
 
   Panel* panel = nullptr;
   Panel* panelGhost = nullptr;
+  std::uint32_t ghostPoints = 0;
 
-  // Opens the first screen (until the menu exists, an untimed board) and starts the network
-  // check's timer.
+  // Opens the first screen (until the menu exists, a round) and starts the network check's
+  // timer.
   void start();
+
+  // The text of an id in the player's language.
+  std::string text(unsigned id) const;
+
+  // Leaving a round, and the ad screen before a replay; the menu and the ad panel plug in here.
+  void exitGame();
+  void openAd();
+  void killAd();
 
   // Tells from the network interfaces whether the game is online.
   void checkNetwork();
@@ -44,8 +57,9 @@ class Gemquad : public Clip {
   // Sound effects by name; the sound system plugs in here.
   void playFX(const std::string& name);
   void playFichaCae();
-  // Opens the Cursed Time bonus board.
+  // Opens the Cursed Time bonus board, and brings the main board back from it.
   void enterGhost();
+  void backToNormalGame();
 
  private:
   Timer pingTime_;

@@ -4,7 +4,11 @@
 #include <cmath>
 
 #include "Gemquad.h"
+#include "data/PlayerData.h"
+#include "display/BarraTiempo.h"
 #include "display/Bloque.h"
+#include "engine/LivesTimer.h"
+#include "engine/LocalScore.h"
 #include "runtime/Stage.h"
 
 namespace gq {
@@ -29,6 +33,7 @@ Panel::Panel(Gemquad* owner, unsigned gameTime_, unsigned helpTime_, double base
 }
 
 Panel::~Panel() {
+  if (padre->livesTimer) padre->livesTimer->stopListening(GameEvents::NEW_LIVES, this);
   // Tiles go with the tile layer; make sure no tile calls back into a half-destroyed board.
   for (auto& row : bloques) row.fill(nullptr);
 }
@@ -58,17 +63,28 @@ void Panel::init() {
   fondo->scaleX = stage.stageWidth() / kBackgroundW;
   fondo->scaleY = stage.stageHeight() / kBackgroundH;
 
+  // The tutorial lays its own fixed boards.
   generaPanel();
 
   auto layer = std::make_unique<DisplayObject>("tiles");
   tileLayer_ = layer.get();
-  layer->x = kBoardX;
-  layer->y = kBoardY;
 
   auto bar = clips.create("ScoreBar");
   bar->name = "scoreBar";
   pointsText_ = dynamic_cast<TextField*>(bar->findByName("points"));
   if (auto* fill = bar->findByName("progressBar"); fill && fill->width() > 0) progressFullWidth_ = fill->width();
+  scoreBar_ = bar.get();
+
+  pintaPanel();
+  updateScoreBar();
+  layer->x = kBoardX;
+  layer->y = kBoardY;
+
+  auto timeBar = std::make_unique<BarraTiempo>(this, gameTime);
+  timeBar->completion = [this] { finGame(); };
+  barraTiempo = timeBar.get();
+
+  pauseButton(false);
 
   // The tile layer shows only inside the board square, so tiles above it stay hidden until
   // they fall in.
@@ -77,21 +93,29 @@ void Panel::init() {
   clip->x = kBoardX;
   clip->y = kBoardY;
   tileLayer_->setMask(clip.get());
+  layShadow();
 
   fondo_ = addChild(std::move(fondo));
   fondo_->addChild(std::move(layer));
   tileClip_ = fondo_->addChild(std::move(clip));
-  scoreBar_ = fondo_->addChild(std::move(bar));
+  fondo_->addChild(std::move(bar));
+  fondo_->addChild(std::move(timeBar));
 
-  pintaPanel();
-  layShadow();
-  updateScoreBar();
   actualExp = padre->playerData->experience();
-  showLives();
 
-  // The time bar, lives and level display join the board with the round; without a round
-  // time the board plays untimed.
-  loopGame_.start();
+  // The tutorial starts its clock when it ends; the bonus board after its banner.
+  if (!tutorialMode) barraTiempo->init();
+  if (!comboMode) updateVidas(-1);
+  if (padre->livesTimer && !padre->livesTimer->running() && padre->playerData->lives() < LivesTimer::kCap)
+    padre->livesTimer->runClock();
+  listenToLives();
+  if (!tutorialMode) loopGame_.start();
+}
+
+void Panel::listenToLives() {
+  if (padre->livesTimer)
+    padre->livesTimer->listen(GameEvents::NEW_LIVES, this, [this](const std::string&, GameEvents&) { vidaXtiempo(); });
+  // The level rewards' lives join here with the rewards.
 }
 
 void Panel::layShadow() {
@@ -473,18 +497,172 @@ void Panel::showLives() {
   }
 }
 
-// ---------------------------------------------------------------- seams
+// ---------------------------------------------------------------- the round
 
-Salida Panel::explode(int, int, int) { return {}; }
+void Panel::pushTime(unsigned seconds) {
+  if (barraTiempo) barraTiempo->pushTime(seconds);
+}
 
-void Panel::pushTime(unsigned) {}
+void Panel::setTilesTouchable(bool on) {
+  if (tileLayer_) tileLayer_->mouseChildren = on;
+}
 
-void Panel::pauseGame() { gameInPause = true; }
+void Panel::finGame() {
+  isEnd = true;
+  if (barraTiempo) barraTiempo->completion = nullptr;
+  loopGame_.stop();
+  if (comboMode) {
+    // The bonus board hands its score to the main board through the root.
+    padre->ghostPoints = static_cast<std::uint32_t>(std::max(0, puntos));
+    padre->backToNormalGame();
+    return;
+  }
+  std::uint32_t bonus = padre->playerData->bonus();
+  if (bonus > 0) {
+    double total = static_cast<double>(puntos) + static_cast<double>(bonus) * static_cast<double>(puntos) / 100.0;
+    puntos = static_cast<std::int32_t>(std::min(total, static_cast<double>(INT32_MAX)));
+  }
+  if (auto* velo = fondo_->getChildByName("velo")) {
+    velo->visible = true;
+    fondo_->setChildIndex(velo, fondo_->childIndex(tileClip_) + 1);
+  }
+  showEndStandIn();
+  padre->localScore->pushScore(static_cast<std::uint32_t>(std::max(0, puntos)));
+  setTilesTouchable(false);
+}
+
+// The end of a round until the end-of-round panel exists: the veil and a Play Again button
+// that starts the next round at once.
+void Panel::showEndStandIn() {
+  auto fin = std::make_unique<Clip>("panelFin");
+  fin->setClassName("PanelFin");
+  auto button = std::make_unique<Shape>("bt_playAgain");
+  button->rect(-170, -55, 340, 110, Color{196, 140, 32}).rect(-162, -47, 324, 94, Color{122, 30, 20});
+  button->x = Stage::kWidth / 2;
+  button->y = Stage::kHeight * 0.55;
+  auto label = std::make_unique<TextField>("label");
+  label->format.size = 40;
+  label->format.bold = true;
+  label->format.align = TextAlign::Center;
+  label->format.color = Color{255, 214, 90};
+  label->format.outline = 2;
+  label->format.outlineColor = Color{60, 20, 0};
+  label->engine = padre->platform.stage.textEngine();
+  label->setBox(324, 60);
+  label->x = -162;
+  label->y = -30;
+  label->mouseEnabled = false;
+  label->setText(padre->text(19));
+  button->addChild(std::move(label));
+  button->on(TouchType::Tap, [this](TouchEvent&) {
+    if (padre->playerData->lives() > 0) reInit();
+  });
+  fin->addChild(std::move(button));
+  panelFin = addChild(std::move(fin));
+}
+
+void Panel::pauseButton(bool resume) {
+  auto* bt = dynamic_cast<Clip*>(scoreBar_ ? scoreBar_->findByName("bt_pause") : nullptr);
+  if (!bt) return;
+  bt->off(TouchType::Tap);
+  bt->mouseChildren = false;
+  bt->gotoAndStop(resume ? 2 : 1);
+  bt->on(TouchType::Tap, [this, resume](TouchEvent&) {
+    if (resume)
+      resumirJuego();
+    else
+      pausarJuego();
+  });
+}
+
+void Panel::pausarJuego() {
+  if (isEnd || tutorialMode) return;
+  pauseButton(true);
+  pauseGame();
+  if (auto* velo = fondo_->getChildByName("velo")) {
+    velo->visible = true;
+    // Over the tiles, under the score bar, whose button resumes (the pause panel's art comes
+    // with the menus).
+    fondo_->setChildIndex(velo, fondo_->childIndex(tileClip_) + 1);
+  }
+}
+
+void Panel::resumirJuego() {
+  if (isEnd || tutorialMode) return;
+  pauseButton(false);
+  resumeGame();
+  tileLayer_->dropShadow.reset();
+  if (panelPausa) {
+    padre->platform.scheduler.deleteLater(removeChild(panelPausa));
+    panelPausa = nullptr;
+  }
+}
+
+void Panel::pauseGame() {
+  gameInPause = true;
+  if (barraTiempo) barraTiempo->pauseTime();
+}
 
 void Panel::resumeGame() {
   gameInPause = false;
+  if (auto* velo = fondo_ ? fondo_->getChildByName("velo") : nullptr) velo->visible = false;
   lastExtraTime = now();
+  if (barraTiempo) barraTiempo->resumeTime();
 }
+
+void Panel::reInit() {
+  if (panelFin) {
+    padre->platform.scheduler.deleteLater(removeChild(panelFin));
+    panelFin = nullptr;
+  }
+  if (auto* velo = fondo_->getChildByName("velo")) velo->visible = false;
+  if (auto* ghost = fondo_->getChildByName("ghostMask")) ghost->visible = false;
+  topeFichas = inGamePearl ? 5 : 4;
+  lastExtraTime = now();
+  puntos = 0;
+  sumaPoints = 0;
+  comboBonus = 1;
+  setTilesTouchable(true);
+  newPanel();
+  barraTiempo->pushTime(gameTime / 1000);
+  barraTiempo->launchTime();
+  barraTiempo->completion = [this] { finGame(); };
+  isEnd = false;
+  loopGame_.start();
+  lastPlayed = now();
+  actualExp = padre->playerData->experience();
+  if (scoreTween_) scoreTween_->stop();
+  if (pointsText_) pointsText_->setText(formatPoints(0));
+  updateVidas(-1);
+  if (padre->livesTimer && !padre->livesTimer->running() && padre->playerData->lives() < LivesTimer::kCap)
+    padre->livesTimer->runClock();
+}
+
+void Panel::exitGame() { padre->exitGame(); }
+
+void Panel::showAd() { padre->openAd(); }
+
+void Panel::updateVidas(int change) {
+  PlayerData& p = *padre->playerData;
+  long long lives = std::clamp<long long>(static_cast<long long>(p.lives()) + change, 0, 99);
+  p.lives(static_cast<std::uint32_t>(lives));
+  showLives();
+  if (lives == 0) p.lastLiveTime(padre->platform.scheduler.clock().wallMs());
+  p.saveData();
+}
+
+void Panel::vidaXtiempo() {
+  updateVidas(0);
+  if (padre->playerData->lives() >= LivesTimer::kCap && padre->livesTimer && padre->livesTimer->running())
+    padre->livesTimer->stopClock();
+  // The end-of-round panel refreshes its buttons here once it exists.
+}
+
+void Panel::vidaXrecompensa() { vidaXtiempo(); }
+
+// ---------------------------------------------------------------- explosives
+
+Salida Panel::explode(int, int, int) { return {}; }
 
 // ---------------------------------------------------------------- view
 

@@ -18,6 +18,7 @@ namespace gq {
 
 class Gemquad;
 class Bloque;
+class BarraTiempo;
 
 // What a blast took: tiles, the multipliers of its coins, the seconds of its clocks and the
 // points of its bags.
@@ -110,11 +111,26 @@ class Panel : public Clip {
   Move buscaJugadas() const { return gq::buscaJugadas(matriz, topeFichas); }
   void checkAll();
 
-  // ---- seams for the explosives, the time bar and the bonus board ----
-  virtual Salida explode(int shape, int fila, int col);
-  void pushTime(unsigned seconds);
+  // ---- the round ----
+  BarraTiempo* barraTiempo = nullptr;
+  DisplayObject* panelFin = nullptr;    // the end-of-round panel while it shows
+  DisplayObject* panelPausa = nullptr;  // the pause panel while it shows
+  void finGame();
+  void pausarJuego();
+  void resumirJuego();
   void pauseGame();
   void resumeGame();
+  void reInit();
+  void exitGame();
+  void showAd();
+  // Adds `change` to the lives (kept within 0 to 99), shows them and saves the profile.
+  void updateVidas(int change = 0);
+  void vidaXtiempo();
+  void vidaXrecompensa();
+  void pushTime(unsigned seconds);
+
+  // ---- explosives ----
+  virtual Salida explode(int shape, int fila, int col);
 
   // ---- level display ----
   static constexpr unsigned levelBase = 3500;
@@ -151,6 +167,11 @@ class Panel : public Clip {
   void removeTile(Bloque* b);
   void layShadow();
   void showLives();
+  void listenToLives();
+  void setTilesTouchable(bool on);
+  // Stand-ins until the end-of-round and pause panels exist.
+  void showEndStandIn();
+  void pauseButton(bool resume);
 
   bool initialized_ = false;
   Clip* fondo_ = nullptr;

@@ -1,0 +1,53 @@
+#pragma once
+// The round's time bar: milliseconds left, counted down every 100 ms, shown as a fill and as
+// minutes and seconds; it tells the board once when the time is out.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "runtime/DisplayObject.h"
+#include "runtime/Scheduler.h"
+#include "runtime/TextField.h"
+
+namespace gq {
+
+class Panel;
+
+class BarraTiempo : public Clip {
+ public:
+  static constexpr double kTickMs = 100;
+
+  BarraTiempo(Panel* board, unsigned gameTime);
+  const char* className() const override { return "BarraTiempo"; }
+
+  std::int32_t tiempo;
+  const std::int32_t tiempoMaximo;
+  // Called once, when the time reaches 0.
+  std::function<void()> completion;
+
+  // Builds the view and starts the countdown (once per board).
+  void init();
+  void launchTime();
+  // Adds seconds, never beyond the full time; the display follows at the next tick.
+  void pushTime(unsigned seconds);
+  void pauseTime();
+  void resumeTime();
+  bool ticking() const { return tick_.running(); }
+
+  static std::string formateaTiempo(std::int64_t ms);
+
+ private:
+  void onTick();
+  void show();
+
+  Panel* board_;
+  Timer tick_;
+  bool started_ = false;
+  bool over_ = false;
+  DisplayObject* mascara_ = nullptr;
+  TextField* text_ = nullptr;
+  double fullScale_ = 1;
+};
+
+}  // namespace gq

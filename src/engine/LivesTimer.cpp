@@ -1,0 +1,62 @@
+#include "engine/LivesTimer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Gemquad.h"
+#include "data/PlayerData.h"
+
+namespace gq {
+
+LivesTimer::LivesTimer(Gemquad* owner) : padre_(owner) { checkForLives(); }
+
+void LivesTimer::checkForLives() {
+  PlayerData& p = *padre_->playerData;
+  const double now = padre_->platform.scheduler.clock().wallMs();
+  if (p.lastLiveTime() == 0 || p.lives() >= kCap) return;
+  const double interval = std::max<double>(1, p.nextLiveTime());
+  double elapsed = std::max(0.0, now - p.lastLiveTime());
+  double gained = std::floor(elapsed / interval);
+  p.lives(static_cast<std::uint32_t>(std::min<double>(kCap, p.lives() + gained)));
+  p.lastLiveTime(now);
+  timeLapse = elapsed - gained * interval;
+  if (p.lives() < kCap) runClock();
+}
+
+void LivesTimer::runClock() {
+  stopClock();
+  pastTime = padre_->platform.scheduler.now();
+  clock_ = std::make_unique<Timer>(padre_->platform.scheduler, kTickMs);
+  clock_->onTimer = [this] { tick(); };
+  clock_->start();
+  everRan_ = true;
+}
+
+void LivesTimer::stopClock() {
+  if (!clock_) return;
+  clock_->stop();
+  // Stopping may come from inside the clock's own tick (a listener of NEW_LIVES): the timer
+  // goes once the tick is over.
+  padre_->platform.scheduler.deleteLater(std::move(clock_));
+}
+
+void LivesTimer::tick() {
+  PlayerData& p = *padre_->playerData;
+  const double now = padre_->platform.scheduler.now();
+  if (now - pastTime > p.nextLiveTime() - timeLapse) {
+    timeLapse = 0;
+    p.lives(p.lives() + 1);
+    p.lastLiveTime(padre_->platform.scheduler.clock().wallMs());
+    pastTime = now;
+    send(GameEvents::NEW_LIVES);
+    if (p.lives() >= kCap) stopClock();  // a listener may have stopped it already
+  }
+}
+
+std::uint32_t LivesTimer::nextIn() const {
+  if (!everRan_) return 0;
+  double left = padre_->playerData->nextLiveTime() - timeLapse - (padre_->platform.scheduler.now() - pastTime);
+  return left > 0 ? static_cast<std::uint32_t>(left) : 0;
+}
+
+}  // namespace gq
