@@ -7,6 +7,7 @@
 #include "data/PlayerData.h"
 #include "display/BarraTiempo.h"
 #include "display/Bloque.h"
+#include "display/fx/CrossFlames.h"
 #include "engine/LivesTimer.h"
 #include "engine/LocalScore.h"
 #include "runtime/Stage.h"
@@ -26,10 +27,12 @@ Panel::Panel(Gemquad* owner, unsigned gameTime_, unsigned helpTime_, double base
       inGameSkull(skull),
       tutorialMode(tutorial),
       loopGame_(owner->platform.scheduler, 1000),
-      fallTimer_(owner->platform.scheduler, 20) {
+      fallTimer_(owner->platform.scheduler, 20),
+      boomTime_(owner->platform.scheduler, 50) {
   name = "panel";
   loopGame_.onTimer = [this] { checkAll(); };
   fallTimer_.onTimer = [this] { lanzaAnimAsync(); };
+  boomTime_.onTimer = [this] { doBoom(); };
 }
 
 Panel::~Panel() {
@@ -227,7 +230,7 @@ void Panel::seleccion(Bloque* tile) {
       activo = nullptr;
     }
   } else if (tile->tipo() == kCannonball) {
-    // A touched cannonball goes off with the explosives.
+    touchCannonball(tile);
   }
 }
 
@@ -264,10 +267,8 @@ void Panel::clearBloque(Bloque* tile) {
   Point a = cellCenter(filaIni, colIni), b = cellCenter(filaFin - 1, colFin - 1);
   Point popup{(a.x + b.x) / 2, (a.y + b.y) / 2};
 
-  bool explodes = false;
-  for (int f = filaIni; f < filaFin; ++f)
-    for (int c = colIni; c < colFin; ++c)
-      if (matriz[f][c] == kDynamite || matriz[f][c] == kCannonball) explodes = true;
+  const bool explodes = checkBoom(area);
+  bool cannonball = false;
 
   auto lessExtras = [this] {
     if (onBoardExtras > 0) --onBoardExtras;
@@ -284,6 +285,7 @@ void Panel::clearBloque(Bloque* tile) {
           break;
         case kDynamite:
         case kCannonball: {
+          if (k == kCannonball) cannonball = true;
           boomCenter = {f, c};
           Salida s = explode(k == kDynamite ? 0 : 1, f, c);
           P += 10 * static_cast<std::int64_t>(s.fichas) + (k == kDynamite ? 500 : 1500);
@@ -333,6 +335,21 @@ void Panel::clearBloque(Bloque* tile) {
   std::int64_t total = std::clamp<std::int64_t>(static_cast<std::int64_t>(puntos) + P, 0, INT32_MAX);
   puntos = static_cast<std::int32_t>(total);
 
+  startClearWait();
+  animPuntos(popupText(P, M, T, comboMode), popup.x, popup.y);
+  if (explodes) {
+    startShake();
+    padre->playFX("boom");
+    if (cannonball)
+      showBurst(false);
+    else
+      showFlames();
+  }
+}
+
+// Every 10 ms, until every taken tile has reported, then the refill; each wait has its own
+// timer, which stops itself.
+void Panel::startClearWait() {
   Scheduler& s = padre->platform.scheduler;
   auto id = std::make_shared<Scheduler::Id>(0);
   *id = s.every(10, 0, [this, id] {
@@ -340,19 +357,14 @@ void Panel::clearBloque(Bloque* tile) {
     padre->platform.scheduler.cancel(*id);
     finClear();
   }, life());
+}
 
-  std::string text;
+std::string Panel::popupText(std::int64_t P, unsigned M, unsigned T, bool combo) {
   std::string ps = std::to_string(P), ms = std::to_string(M), ts = std::to_string(T);
-  if (comboMode || (T == 0 && M > 0))
-    text = "x" + ms + "\n" + ps;
-  else if (M == 0 && T == 0)
-    text = ps;
-  else if (T > 0 && M > 0)
-    text = "x" + ms + "\n" + ps + "\n+" + ts + " seg.";
-  else
-    text = ps + "\n" + ts + " seg.";
-  animPuntos(text, popup.x, popup.y);
-  // The shake, the "boom" and the flames of an exploding area come with the explosives.
+  if (M == 0 && T == 0 && !combo) return ps;
+  if ((T == 0 && M > 0) || combo) return "x" + ms + "\n" + ps;
+  if (T > 0 && M > 0) return "x" + ms + "\n" + ps + "\n+" + ts + " seg.";
+  return ps + "\n" + ts + " seg.";
 }
 
 void Panel::bloqueFinClear() {
@@ -522,10 +534,7 @@ void Panel::finGame() {
     double total = static_cast<double>(puntos) + static_cast<double>(bonus) * static_cast<double>(puntos) / 100.0;
     puntos = static_cast<std::int32_t>(std::min(total, static_cast<double>(INT32_MAX)));
   }
-  if (auto* velo = fondo_->getChildByName("velo")) {
-    velo->visible = true;
-    fondo_->setChildIndex(velo, fondo_->childIndex(tileClip_) + 1);
-  }
+  showVeil();
   showEndStandIn();
   padre->localScore->pushScore(static_cast<std::uint32_t>(std::max(0, puntos)));
   setTilesTouchable(false);
@@ -561,6 +570,15 @@ void Panel::showEndStandIn() {
   panelFin = addChild(std::move(fin));
 }
 
+// The veil over the tiles, under the score bar (whose pause button stays in reach).
+void Panel::showVeil() {
+  DisplayObject* velo = fondo_->getChildByName("velo");
+  if (!velo) return;
+  velo->visible = true;
+  auto own = fondo_->removeChild(velo);
+  fondo_->addChildAt(std::move(own), fondo_->childIndex(tileClip_) + 1);
+}
+
 void Panel::pauseButton(bool resume) {
   auto* bt = dynamic_cast<Clip*>(scoreBar_ ? scoreBar_->findByName("bt_pause") : nullptr);
   if (!bt) return;
@@ -579,12 +597,7 @@ void Panel::pausarJuego() {
   if (isEnd || tutorialMode) return;
   pauseButton(true);
   pauseGame();
-  if (auto* velo = fondo_->getChildByName("velo")) {
-    velo->visible = true;
-    // Over the tiles, under the score bar, whose button resumes (the pause panel's art comes
-    // with the menus).
-    fondo_->setChildIndex(velo, fondo_->childIndex(tileClip_) + 1);
-  }
+  showVeil();
 }
 
 void Panel::resumirJuego() {
@@ -662,7 +675,131 @@ void Panel::vidaXrecompensa() { vidaXtiempo(); }
 
 // ---------------------------------------------------------------- explosives
 
-Salida Panel::explode(int, int, int) { return {}; }
+Salida Panel::explotaBloque(int i, int j, double delay) {
+  Salida out;
+  if (i < 0 || j < 0 || i >= maxTiles || j >= maxTiles) return out;
+  Bloque* t = bloques[i][j];
+  if (!t || !t->active) return out;
+  t->listen(GameEvents::BLOCK_CLEARED, this, [this](const std::string&, GameEvents&) { bloqueFinClear(); });
+  t->explode(delay);
+  unsigned k = t->tipo();
+  if (getBonus(k) || k == kClock || k == kBag) {
+    out.bonus += getBonus(k);
+    if (k == kClock) out.tiempo += 10;
+    if (k == kBag) out.extraPoints += 10000;
+    if (onBoardExtras > 0) --onBoardExtras;
+  }
+  ++toClear;
+  ++out.fichas;
+  return out;
+}
+
+Salida Panel::explode(int shape, int r, int c) {
+  Salida total;
+  if (shape == 0) {
+    // The dynamite's cross spreads one cell every 1/15 s, up, down, left and right.
+    for (int i = 1; i < maxTiles; ++i) {
+      double delay = i / 15.0;
+      total += explotaBloque(r - i, c, delay);
+      total += explotaBloque(r + i, c, delay);
+      total += explotaBloque(r, c - i, delay);
+      total += explotaBloque(r, c + i, delay);
+    }
+  } else {
+    // The cannonball's disc of 37 cells goes at once.
+    for (int dr = -3; dr <= 3; ++dr) {
+      int half = kBombRowHalfWidth[dr + 3];
+      for (int dc = -half; dc <= half; ++dc) total += explotaBloque(r + dr, c + dc, 0);
+    }
+  }
+  return total;
+}
+
+bool Panel::checkBoom(const Area& a) const {
+  for (int f = a.filaIni; f < a.filaFin; ++f)
+    for (int c = a.colIni; c < a.colFin; ++c)
+      if (matriz[f][c] == kDynamite || matriz[f][c] == kCannonball) return true;
+  return false;
+}
+
+void Panel::touchCannonball(Bloque* tile) {
+  animating = true;
+  sumaPoints = static_cast<std::uint32_t>(std::max(0, puntos));
+  boomCenter = {static_cast<int>(tile->fila), static_cast<int>(tile->col)};
+  Salida s = explode(1, boomCenter.fila, boomCenter.col);
+  std::int64_t P = 10ll * s.fichas;
+  extraOnScreen = false;
+  if (onBoardExtras > 0) --onBoardExtras;
+  P += 1000;
+  P *= std::max(1u, s.bonus);
+  P += s.extraPoints;
+  puntos = static_cast<std::int32_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(puntos) + P, 0, INT32_MAX));
+  pushTime(s.tiempo);
+  startShake();
+  padre->playFX("boom");
+  startClearWait();
+  Point at = cellCenter(boomCenter.fila, boomCenter.col);
+  animPuntos(popupText(P, s.bonus, s.tiempo, false), at.x, at.y);
+  showBurst(true);
+  // A first corner picked before stays picked until the refill forgets it.
+}
+
+void Panel::startShake() {
+  boomFrames = 0;
+  boomTime_.stop();
+  boomTime_.reset();
+  boomTime_.start();
+}
+
+void Panel::doBoom() {
+  if (boomFrames % 2 == 0) {
+    x = padre->misc.aleatorioReal(-5, 5);
+    y = padre->misc.aleatorioReal(-7, 7);
+  } else {
+    x = y = 0;
+  }
+  if (++boomFrames > 18) {
+    boomTime_.stop();
+    boomFrames = 0;
+    x = y = 0;
+  }
+}
+
+DisplayObject* Panel::belowTiles(std::unique_ptr<DisplayObject> effect, Cell at) {
+  Point p = cellCenter(at.fila, at.col);
+  effect->x = tileLayer_->x + p.x;
+  effect->y = tileLayer_->y + p.y;
+  effect->mouseEnabled = false;
+  effect->mouseChildren = false;
+  return fondo_->addChildAt(std::move(effect), fondo_->childIndex(tileLayer_));
+}
+
+void Panel::showFlames() {
+  auto flames = std::make_unique<CrossFlames>(padre->platform.clips, padre->platform.tweens, 0.7);
+  CrossFlames* raw = flames.get();
+  belowTiles(std::move(flames), boomCenter);
+  raw->completion = [this, raw] { padre->platform.scheduler.deleteLater(fondo_->removeChild(raw)); };
+}
+
+void Panel::showBurst(bool fade) {
+  auto burst = padre->platform.clips.create("ExplosionBomba");
+  burst->name = "explosionBomba";
+  burst->scaleX = burst->scaleY = 0.2;
+  DisplayObject* raw = belowTiles(std::move(burst), boomCenter);
+  Tweens& tw = padre->platform.tweens;
+  auto remove = [this, raw] { padre->platform.scheduler.deleteLater(fondo_->removeChild(raw)); };
+  TweenOptions grow;
+  grow.ease = Ease::circOut();
+  if (!fade) grow.onComplete = remove;
+  tw.to(*raw, {{Prop::ScaleX, 1.5}, {Prop::ScaleY, 1.5}}, 0.7, grow);
+  if (fade) {
+    TweenOptions out;
+    out.ease = Ease::circOut();
+    out.delay = 0.2;
+    out.onComplete = remove;
+    tw.to(*raw, {{Prop::Alpha, 0.0}}, 0.5, out);
+  }
+}
 
 // ---------------------------------------------------------------- view
 

@@ -130,7 +130,11 @@ class Panel : public Clip {
   void pushTime(unsigned seconds);
 
   // ---- explosives ----
-  virtual Salida explode(int shape, int fila, int col);
+  Salida explode(int shape, int fila, int col);
+  Salida explotaBloque(int fila, int col, double delaySeconds = 0);
+  bool checkBoom(const Area& area) const;
+  void doBoom();
+  unsigned boomFrames = 0;
 
   // ---- level display ----
   static constexpr unsigned levelBase = 3500;
@@ -172,6 +176,14 @@ class Panel : public Clip {
   // Stand-ins until the end-of-round and pause panels exist.
   void showEndStandIn();
   void pauseButton(bool resume);
+  void showVeil();
+  void touchCannonball(Bloque* tile);
+  void startShake();
+  void startClearWait();
+  void showFlames();
+  void showBurst(bool fade);
+  DisplayObject* belowTiles(std::unique_ptr<DisplayObject> effect, Cell at);
+  static std::string popupText(std::int64_t P, unsigned M, unsigned T, bool combo);
 
   bool initialized_ = false;
   Clip* fondo_ = nullptr;
@@ -183,6 +195,7 @@ class Panel : public Clip {
   TweenPtr scoreTween_;
   Timer loopGame_;
   Timer fallTimer_;
+  Timer boomTime_;
   Cell fallCursor_{maxTiles - 1, 0};
 };
 
