@@ -6,7 +6,9 @@
 
 #include "Gemquad.h"
 #include "display/Bloque.h"
+#include "display/BarraTiempo.h"
 #include "display/Panel.h"
+#include "engine/LivesTimer.h"
 
 namespace gq {
 
@@ -70,7 +72,16 @@ json boardState(const Panel& p) {
           {"extraOnScreen", p.extraOnScreen},
           {"topeFichas", p.topeFichas},
           {"comboMode", p.comboMode},
-          {"gameInPause", p.gameInPause}};
+          {"gameInPause", p.gameInPause},
+          {"comboBonus", p.comboBonus},
+          {"boomCenter", json::array({p.boomCenter.fila, p.boomCenter.col})},
+          {"tiempo", p.barraTiempo ? p.barraTiempo->tiempo : 0},
+          {"tiempoMaximo", p.barraTiempo ? p.barraTiempo->tiempoMaximo : 0},
+          {"inGameBomba", p.inGameBomba},
+          {"inGamePearl", p.inGamePearl},
+          {"inGameTime", p.inGameTime},
+          {"inGameSkull", p.inGameSkull},
+          {"tutorialMode", p.tutorialMode}};
 }
 
 }  // namespace
@@ -123,6 +134,8 @@ json Script::state() const {
   s["screens"] = screens;
   s["profile"] = host_.root.playerData->record();
   s["hasNet"] = host_.root.hasNet;
+  if (host_.root.livesTimer)
+    s["lives"] = {{"running", host_.root.livesTimer->running()}, {"nextIn", host_.root.livesTimer->nextIn()}};
   if (host_.root.panel) s["board"] = boardState(*host_.root.panel);
   if (host_.root.panelGhost) s["ghost"] = boardState(*host_.root.panelGhost);
   s["tree"] = dumpTree(host_.stage);
