@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Measures the window program on the software renderer under a virtual X display:
-time to first frame (from the launch, and from the program's main), idle CPU over 10 s with
-nothing moving, peak memory, and CPU per frame during a clear and fall of the whole board.
+time to first frame (from the launch, and from the program's main), idle CPU over 10 s of a
+paused round (nothing moves), peak memory, and CPU per frame during a clear and fall of the
+whole board.
 Usage: bench/window.py [build/gemquad] [runs]"""
 
 import os, shutil, subprocess, sys, threading, time

@@ -1,3 +1,14 @@
 #include "automation/App.h"
 
-int main(int argc, char** argv) { return gq::runApp(argc, argv); }
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // Pictures and text blocks of a few hundred kilobytes come and go at every frame: give them
+  // back to the system when freed, instead of letting the heap grow to hold the worst case.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+  return gq::runApp(argc, argv);
+}

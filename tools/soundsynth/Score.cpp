@@ -209,6 +209,7 @@ void setInstrumentParam(Instrument& in, const std::string& key, const std::strin
   else if (key == "pitchdecay") in.pitchdecay = nonNeg();
   else if (key == "pan") in.pan = std::clamp(num(), -1.0, 1.0);
   else if (key == "vol") in.vol = nonNeg();
+  else if (key == "fx") in.fx = nonNeg();
   else if (key == "gate") in.gate = std::clamp(num(), 0.01, 4.0);
   else if (key == "note") {
     const double n = noteNumber(value);
@@ -428,7 +429,8 @@ Score parseScore(std::string_view text, const std::string& fallbackTitle) {
         std::ostringstream m;
         m << "part " << part.name << ": lane " << name << " runs " << len.value() << " beats, longer than the "
           << partDeclared->value() << " declared";
-        throw ParseError(line, m.str());
+        const auto& toks = lanes[name].tokens;
+        throw ParseError(toks.empty() ? line : toks.front().line, m.str());
       }
       if (longest < len) longest = len;
       part.notes.insert(part.notes.end(), notes.begin(), notes.end());

@@ -58,6 +58,7 @@ struct Instrument {
   double pitchdecay = 0.05; // ... falling away with this time constant (s)
   double pan = 0.0;         // -1 left .. 1 right
   double vol = 0.5;
+  double fx = 1.0;          // share sent to the echo and the reverb
   double gate = 1.0;        // fraction of a written note that is held before release
   double note = 60.0;       // MIDI pitch of grid hits (x X o)
 };

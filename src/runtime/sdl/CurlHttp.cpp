@@ -53,8 +53,8 @@ std::string describe(CURLcode code, const char* detail) {
 
 CurlHttpClient::CurlHttpClient(Scheduler& scheduler, Options options)
     : scheduler_(scheduler), options_(std::move(options)) {
-  initCurlOnce();
-  multi_ = curl_multi_init();
+  // libcurl (and its TLS library) starts with the first request: a game that stays offline
+  // never pays for it at start-up.
   frame_ = scheduler_.onFrame([this] { poll(); }, life_.token(), [this] { return transferring(); });
 }
 
@@ -90,6 +90,10 @@ HttpClient::Id CurlHttpClient::start(const std::string& url, std::string body, b
   t->id = id;
   t->body = std::move(body);
   t->cap = picture ? options_.maxPictureBytes : options_.maxReplyBytes;
+  if (!multi_) {
+    initCurlOnce();
+    multi_ = curl_multi_init();
+  }
   t->easy = multi_ ? curl_easy_init() : nullptr;
   if (!t->easy) {
     report(id, false, "could not start a transfer", std::move(done), std::move(fail), std::move(owner));

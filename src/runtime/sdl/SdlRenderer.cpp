@@ -5,12 +5,14 @@
 #include <cmath>
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace gq {
 
 namespace {
 constexpr std::size_t kTextCacheSize = 256;
 constexpr std::size_t kTextCacheBytes = 2u << 20;
+constexpr std::size_t kCopyBytes = 8u << 20;
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* r, const ClipLibrary& clips, SdlText& text) : r_(r), clips_(clips), text_(text) {
@@ -19,9 +21,12 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, const ClipLibrary& clips, SdlText& tex
   white_ = SDL_CreateTextureFromSurface(r_, s);
   SDL_FreeSurface(s);
   SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 SdlRenderer::~SdlRenderer() {
+  for (auto& [k, c] : copies_) SDL_DestroyTexture(c.tex);
   for (auto* t : pages_)
     if (t) SDL_DestroyTexture(t);
   for (auto& [k, t] : textCache_)
@@ -31,8 +36,10 @@ SdlRenderer::~SdlRenderer() {
 
 void SdlRenderer::loadPages(double scale) {
   if (scale == scale_) return;
-  for (auto* t : pages_)
+  for (auto* t : pages_) {
+    dropCopiesOf(t);
     if (t) SDL_DestroyTexture(t);
+  }
   pages_.clear();
   pageSize_.clear();
   scale_ = scale;
@@ -59,6 +66,7 @@ void SdlRenderer::draw(const Stage& stage, int w, int h) {
     loadPages(chooseScale(stage));
   }
 
+  ++frameNo_;
   SDL_SetRenderDrawColor(r_, 8, 10, 24, 255);
   SDL_RenderSetClipRect(r_, nullptr);
   SDL_RenderClear(r_);
@@ -72,11 +80,18 @@ void SdlRenderer::draw(const Stage& stage, int w, int h) {
 
 namespace {
 
-// The largest on-screen size, in pixels per art unit, at which a picture shows.
-void largestScale(const DisplayObject& o, const Affine& m, double& out) {
+// The largest on-screen size, in pixels per art unit, at which a picture shows. Pictures the
+// art itself stretches (a veil drawn small and scaled up) ask for no detail and are left out:
+// `artScale` is the scale from the nearest asset's root down to the picture.
+void largestScale(const DisplayObject& o, const Affine& m, double artScale, double& out) {
   if (!o.visible) return;
-  if (dynamic_cast<const Bitmap*>(&o)) out = std::max({out, m.scaleX(), m.scaleY()});
-  for (std::size_t i = 0; i < o.numChildren(); ++i) largestScale(*o.childAt(i), m * o.childAt(i)->localMatrix(), out);
+  if (dynamic_cast<const Bitmap*>(&o) && artScale <= 1.5) out = std::max({out, m.scaleX(), m.scaleY()});
+  for (std::size_t i = 0; i < o.numChildren(); ++i) {
+    const DisplayObject* c = o.childAt(i);
+    bool assetRoot = dynamic_cast<const Clip*>(c) && std::string_view(c->className()) != "Clip";
+    double childArt = assetRoot ? 1.0 : artScale * std::max(std::abs(c->scaleX), std::abs(c->scaleY));
+    largestScale(*c, m * c->localMatrix(), childArt, out);
+  }
 }
 
 }  // namespace
@@ -87,7 +102,7 @@ void largestScale(const DisplayObject& o, const Affine& m, double& out) {
 double SdlRenderer::chooseScale(const Stage& stage) const {
   double need = 0;
   for (std::size_t i = 0; i < stage.numChildren(); ++i)
-    largestScale(*stage.childAt(i), base_ * stage.childAt(i)->localMatrix(), need);
+    largestScale(*stage.childAt(i), base_ * stage.childAt(i)->localMatrix(), 1.0, need);
   if (need <= 0) need = pixelScale_;
   std::vector<double> scales = clips_.scales();
   std::sort(scales.begin(), scales.end());
@@ -152,6 +167,31 @@ void SdlRenderer::quad(SDL_Texture* tex, const Affine& m, const Rect& r, const S
                   static_cast<float>(m.d * r.h)};
     SDL_Rect isrc{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
                   static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
+    if (tex == white_) {
+      // A plain fill needs no picture at all.
+      SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRectF(r_, &dst);
+      return;
+    }
+    if (software_) {
+      // Software blitters scale a blended picture through a temporary surface at every call:
+      // draw pictures whose size holds still from a copy scaled once, at whole pixels.
+      int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
+      int w = static_cast<int>(std::lround(dst.x + dst.w)) - x0, h = static_cast<int>(std::lround(dst.y + dst.h)) - y0;
+      if (w <= 0 || h <= 0) return;
+      if (w != isrc.w || h != isrc.h) {
+        if (SDL_Texture* copy = scaledCopy(tex, isrc, w, h)) {
+          tex = copy;
+          isrc = {0, 0, w, h};
+        }
+      }
+      SDL_Rect idst{x0, y0, w, h};
+      SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(tex, c.a);
+      SDL_RenderCopy(r_, tex, &isrc, &idst);
+      return;
+    }
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
     SDL_RenderCopyF(r_, tex, &isrc, &dst);
@@ -175,6 +215,66 @@ void SdlRenderer::quad(SDL_Texture* tex, const Affine& m, const Rect& r, const S
     verts_.push_back(v);
   }
   for (int k : {0, 1, 2, 0, 2, 3}) idx_.push_back(start + k);
+}
+
+SDL_Texture* SdlRenderer::scaledCopy(SDL_Texture* src, const SDL_Rect& rect, int w, int h) {
+  CopyKey key{src, rect.x, rect.y, rect.w, rect.h, w, h};
+  auto it = copies_.find(key);
+  if (it != copies_.end()) {
+    it->second.lastFrame = frameNo_;
+    return it->second.tex;
+  }
+  // Only a size seen in the frame before is worth a copy: a growing or shrinking picture
+  // changes size at every frame.
+  auto seen = seen_.find(key);
+  if (seen == seen_.end() || seen->second + 1 < frameNo_) {
+    seen_[key] = frameNo_;
+    return nullptr;
+  }
+  seen_.erase(seen);
+  std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
+  if (bytes > kCopyBytes / 2) return nullptr;
+  while (copyBytes_ + bytes > kCopyBytes && !copies_.empty()) {
+    auto oldest = copies_.begin();
+    for (auto i = copies_.begin(); i != copies_.end(); ++i)
+      if (i->second.lastFrame < oldest->second.lastFrame) oldest = i;
+    if (oldest->second.lastFrame == frameNo_) return nullptr;  // all in use this frame
+    SDL_DestroyTexture(oldest->second.tex);
+    copyBytes_ -= oldest->second.bytes;
+    copies_.erase(oldest);
+  }
+  SDL_Texture* copy = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!copy) return nullptr;
+  SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+  SDL_Texture* target = SDL_GetRenderTarget(r_);
+  SDL_SetRenderTarget(r_, copy);
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+  SDL_RenderClear(r_);
+  SDL_BlendMode mode;
+  SDL_GetTextureBlendMode(src, &mode);
+  SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(src, 255, 255, 255);
+  SDL_SetTextureAlphaMod(src, 255);
+  SDL_RenderCopy(r_, src, &rect, nullptr);
+  SDL_SetTextureBlendMode(src, mode);
+  SDL_SetRenderTarget(r_, target);
+  if (!clips_stack_.empty()) SDL_RenderSetClipRect(r_, &clips_stack_.back());
+  copies_[key] = {copy, frameNo_, bytes};
+  copyBytes_ += bytes;
+  return copy;
+}
+
+void SdlRenderer::dropCopiesOf(SDL_Texture* src) {
+  for (auto it = copies_.begin(); it != copies_.end();) {
+    if (it->first.src == src) {
+      SDL_DestroyTexture(it->second.tex);
+      copyBytes_ -= it->second.bytes;
+      it = copies_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = seen_.begin(); it != seen_.end();) it = it->first.src == src ? seen_.erase(it) : std::next(it);
 }
 
 void SdlRenderer::flush() {
@@ -281,6 +381,7 @@ const SdlRenderer::TextTex* SdlRenderer::textTexture(const TextField& t, double 
   while (!textLru_.empty() && (textCache_.size() >= kTextCacheSize || textBytes_ + bytes > kTextCacheBytes)) {
     auto& old = textCache_[textLru_.back()];
     flush();
+    dropCopiesOf(old.tex);
     if (old.tex) SDL_DestroyTexture(old.tex);
     textBytes_ -= static_cast<std::size_t>(old.w) * old.h * 4;
     textCache_.erase(textLru_.back());

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <tuple>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -55,6 +56,9 @@ class SdlRenderer {
   void quad(SDL_Texture* tex, const Affine& m, const Rect& r, const SDL_FRect& src, SDL_Point texSize, double alpha,
             const Tint& tint, SDL_Color base = {255, 255, 255, 255});
   void flush();
+  // A copy of part of a texture scaled to w × h pixels, made once and kept while it is used.
+  SDL_Texture* scaledCopy(SDL_Texture* src, const SDL_Rect& rect, int w, int h);
+  void dropCopiesOf(SDL_Texture* src);
   void pushClip(const Rect& px);
   void popClip();
   void loadPages(double scale);
@@ -76,6 +80,24 @@ class SdlRenderer {
   std::vector<int> idx_;
   SDL_Texture* batchTex_ = nullptr;
   std::vector<SDL_Rect> clips_stack_;
+
+  struct CopyKey {
+    SDL_Texture* src;
+    int x, y, w, h, dw, dh;
+    bool operator<(const CopyKey& o) const {
+      return std::tie(src, x, y, w, h, dw, dh) < std::tie(o.src, o.x, o.y, o.w, o.h, o.dw, o.dh);
+    }
+  };
+  struct Copy {
+    SDL_Texture* tex;
+    std::uint64_t lastFrame;
+    std::size_t bytes;
+  };
+  bool software_ = false;
+  std::uint64_t frameNo_ = 0;
+  std::map<CopyKey, Copy> copies_;
+  std::map<CopyKey, std::uint64_t> seen_;
+  std::size_t copyBytes_ = 0;
 
   std::unordered_map<std::string, TextTex> textCache_;
   std::list<std::string> textLru_;
