@@ -1,5 +1,7 @@
 #include "Gemquad.h"
 
+#include "data/Language.h"
+#include "data/TextManager.h"
 #include "display/Panel.h"
 #include "engine/LivesTimer.h"
 #include "engine/LocalScore.h"
@@ -15,8 +17,10 @@ Gemquad::Gemquad(Platform& p)
   // The profile reads the network state to decide whether to fetch its server copy.
   checkNetwork();
   playerData = std::make_unique<PlayerData>(this);
+  langData = std::make_unique<Language>(playerData->language());
   localScore = std::make_unique<LocalScore>(this);
   livesTimer = std::make_unique<LivesTimer>(this);
+  textManager = std::make_unique<TextManager>(this);
   playerData->recountLives = [this] { livesTimer->checkForLives(); };
   pingTime_.onTimer = [this] { checkNetwork(); };
 }
@@ -56,13 +60,6 @@ void Gemquad::killAd() {
   if (panel) panel->reInit();
 }
 
-std::string Gemquad::text(unsigned id) const {
-  // The text table joins with the languages; until then, the few texts the round shows.
-  switch (id) {
-    case 19: return "Play Again";
-    case 36: return "No Lives";
-    default: return "";
-  }
-}
+std::string Gemquad::text(unsigned id) const { return langData->getString(id); }
 
 }  // namespace gq

@@ -18,6 +18,8 @@ class GameServer;
 class INetworkInfo;
 class LivesTimer;
 class LocalScore;
+class Language;
+class TextManager;
 
 class Gemquad : public Clip {
  public:
@@ -31,8 +33,10 @@ class Gemquad : public Clip {
   std::unique_ptr<INetworkInfo> netInfo;  // the last network check's
   bool hasNet = false;
   std::unique_ptr<PlayerData> playerData;
+  std::unique_ptr<Language> langData;
   std::unique_ptr<LocalScore> localScore;
   std::unique_ptr<LivesTimer> livesTimer;
+  std::unique_ptr<TextManager> textManager;
 
   Panel* panel = nullptr;
   Panel* panelGhost = nullptr;

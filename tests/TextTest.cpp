@@ -59,3 +59,27 @@ TEST(Text, RendersEveryScriptAtTheScaleAsked) {
 
 }  // namespace
 }  // namespace gq
+
+namespace gq {
+namespace {
+
+TEST(Text, LinesBreakAtSpacesBetweenChineseCharactersAndBetweenThaiLetters) {
+  auto pieces = [](const std::string& s) {
+    std::vector<std::string> out;
+    for (auto& p : SdlText::breakable(s)) out.push_back(std::string(p.spaces, ' ') + p.text);
+    return out;
+  };
+  EXPECT_EQ(pieces("Play  Again "), (std::vector<std::string>{"Play", "  Again", " "}));
+  EXPECT_EQ(pieces("再玩一次。"), (std::vector<std::string>{"再", "玩", "一", "次。"}));
+  EXPECT_EQ(pieces("x2金币"), (std::vector<std::string>{"x2", "金", "币"}));
+  // เล่น: the leading vowel stays with its consonant and the marks with theirs.
+  auto thai = pieces("เล่นต่อ");
+  for (auto& p : thai) EXPECT_NE(p.substr(0, 3), "\xE0\xB9\x88") << "a piece starts with a tone mark";
+  EXPECT_GT(thai.size(), 1u);
+  std::string joined;
+  for (auto& p : thai) joined += p;
+  EXPECT_EQ(joined, "เล่นต่อ");
+}
+
+}  // namespace
+}  // namespace gq

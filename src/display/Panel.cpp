@@ -5,6 +5,7 @@
 
 #include "Gemquad.h"
 #include "data/PlayerData.h"
+#include "data/TextManager.h"
 #include "display/BarraTiempo.h"
 #include "display/Bloque.h"
 #include "display/fx/CrossFlames.h"
@@ -561,7 +562,7 @@ void Panel::showEndStandIn() {
   label->x = -162;
   label->y = -30;
   label->mouseEnabled = false;
-  label->setText(padre->text(19));
+  padre->textManager->setText(*label, padre->text(19));
   button->addChild(std::move(label));
   button->on(TouchType::Tap, [this](TouchEvent&) {
     if (padre->playerData->lives() > 0) reInit();

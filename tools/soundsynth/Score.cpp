@@ -512,6 +512,9 @@ Score parseScore(std::string_view text, const std::string& fallbackTitle) {
     } else if (cmd == "tail") {
       need(2);
       score.tail = parseNumber(words[1], lineNo, "tail");
+    } else if (cmd == "lead") {
+      need(2);
+      score.lead = std::clamp(parseNumber(words[1], lineNo, "lead"), 0.0, 1.0);
     } else if (cmd == "length") {
       need(2);
       score.length = parseDuration(words[1], lineNo);

@@ -457,9 +457,10 @@ Audio render(const Score& score) {
   const auto uch = static_cast<std::size_t>(ch);
   const double rate = score.rate;
 
+  const std::int64_t leadIn = score.loop ? 0 : std::llround(score.lead * rate);
   std::int64_t dryEnd = 0;
   for (const auto& note : score.notes) {
-    dryEnd = std::max(dryEnd, score.sampleAt(note.start) + voiceLength(score, note));
+    dryEnd = std::max(dryEnd, leadIn + score.sampleAt(note.start) + voiceLength(score, note));
   }
   const Rational lengthBeats = score.length.num > 0 ? score.length : score.songLength;
 
@@ -468,7 +469,7 @@ Audio render(const Score& score) {
   if (score.loop) {
     frames = score.sampleAt(lengthBeats);
   } else {
-    frames = std::max(dryEnd, score.length.num > 0 ? score.sampleAt(score.length) : 0);
+    frames = std::max(dryEnd, score.length.num > 0 ? leadIn + score.sampleAt(score.length) : 0);
     double extra = 0;
     if (score.reverb.mix > 0) extra += 2.5;
     if (score.echo.mix > 0 && score.echo.feedback > 0) {
@@ -489,7 +490,7 @@ Audio render(const Score& score) {
     const double angle = (in.pan + 1.0) * std::numbers::pi / 4.0;
     const double gl = ch == 2 ? std::cos(angle) * std::numbers::sqrt2 : 1.0;
     const double gr = std::sin(angle) * std::numbers::sqrt2;
-    std::int64_t f = score.sampleAt(note.start);
+    std::int64_t f = leadIn + score.sampleAt(note.start);
     for (float v : voice) {
       if (f >= frames) {
         if (!score.loop) break;
@@ -541,7 +542,7 @@ Audio render(const Score& score) {
   std::size_t end = to;
   if (!score.loop) {
     if (score.length.num > 0) {
-      end = static_cast<std::size_t>(score.sampleAt(score.length)) * uch;
+      end = static_cast<std::size_t>(leadIn + score.sampleAt(score.length)) * uch;
     } else if (score.tail >= 0) {
       end = static_cast<std::size_t>(dryEnd + std::llround(score.tail * rate)) * uch;
     } else {

@@ -17,12 +17,70 @@ struct ScriptInfo {
 
 ScriptInfo scriptInfo(const std::string& script) {
   if (script == "Cyrillic") return {"Noto Sans,DejaVu Sans", 0x0416, "Cyrl"};
-  if (script == "Thai") return {"Noto Sans Thai,Loma,Garuda", 0x0E01, "Thai"};
+  // Loma carries Latin letters, digits and punctuation beside Thai: Thai texts hold those too.
+  if (script == "Thai") return {"Loma,Garuda,Noto Sans Thai", 0x0E01, "Thai"};
   if (script == "Chinese") return {"WenQuanYi Micro Hei,Noto Sans CJK SC,Droid Sans Fallback", 0x4E2D, "Hans"};
   return {"Noto Sans,DejaVu Sans", 'A', "Latn"};
 }
 
+// One code point of UTF-8 at `i` (advancing it); U+FFFD for a broken sequence.
+char32_t nextCodePoint(const std::string& s, std::size_t& i) {
+  auto b = static_cast<unsigned char>(s[i]);
+  int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+  if (i + len > s.size()) len = 1;
+  char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+  for (int k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  i += len;
+  return c;
+}
+
+bool ideograph(char32_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+// Thai marks that sit on the letter before them, and vowels written before their consonant.
+bool thaiMark(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E); }
+bool thaiLeading(char32_t c) { return c >= 0x0E40 && c <= 0x0E44; }
+bool thai(char32_t c) { return c >= 0x0E01 && c <= 0x0E5B; }
+
 }  // namespace
+
+// The pieces between which a line may break: words at spaces; Chinese between any two
+// characters (no break before closing punctuation); Thai, which writes words together, between
+// letters, never before a mark that sits on a letter nor after a vowel written before one.
+std::vector<SdlText::Piece> SdlText::breakable(const std::string& para) {
+  std::vector<Piece> out;
+  int spaces = 0;
+  std::string cur;
+  char32_t prev = 0;
+  auto push = [&] {
+    if (cur.empty()) return;
+    out.push_back({cur, spaces});
+    cur.clear();
+    spaces = 0;
+  };
+  std::size_t i = 0;
+  while (i < para.size()) {
+    std::size_t at = i;
+    char32_t c = nextCodePoint(para, i);
+    std::string bytes = para.substr(at, i - at);
+    if (c == ' ') {
+      push();
+      ++spaces;
+      prev = c;
+      continue;
+    }
+    bool closing = c == 0x3002 || c == 0xFF0C || c == 0xFF01 || c == 0xFF1F || c == 0x3001 || c == 0xFF1A ||
+                   c == 0xFF1B || c == 0xFF09 || c == 0x300D;
+    bool breakHere = !cur.empty() && ((ideograph(c) && !closing) || (ideograph(prev) && !ideograph(c) && !closing) ||
+                                      (thai(c) && !thaiMark(c) && !thaiLeading(prev) && thai(prev)));
+    if (breakHere) push();
+    cur += bytes;
+    prev = c;
+  }
+  push();
+  if (spaces) out.push_back({"", spaces});  // blanks at the end belong to the text too
+  return out;
+}
 
 SdlText::SdlText() {
   if (TTF_WasInit() || TTF_Init() == 0) ok_ = true;
@@ -111,23 +169,22 @@ std::vector<std::string> SdlText::layout(TTF_Font* font, const std::string& text
     if (wrapPx <= 0 || !font) {
       lines.push_back(para);
     } else {
-      // Greedy wrap at spaces; a word wider than the box stands on a line of its own.
+      // Greedy wrap at the places a line may break; a piece wider than the box stands on a
+      // line of its own.
       std::string line;
-      std::size_t i = 0;
-      while (i <= para.size()) {
-        std::size_t sp = para.find(' ', i);
-        std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
-        std::string trial = line.empty() ? word : line + " " + word;
+      const std::size_t lineCountAtStart = lines.size();
+      for (const Piece& piece : breakable(para)) {
+        std::string gap(piece.spaces, ' ');
+        bool first = line.empty() && lines.size() == lineCountAtStart;
+        std::string trial = line.empty() ? (first ? gap : "") + piece.text : line + gap + piece.text;
         int w = 0, h = 0;
         TTF_SizeUTF8(font, trial.c_str(), &w, &h);
         if (w > wrapPx && !line.empty()) {
           lines.push_back(line);
-          line = word;
+          line = piece.text;
         } else {
           line = trial;
         }
-        if (sp == std::string::npos) break;
-        i = sp + 1;
       }
       lines.push_back(line);
     }

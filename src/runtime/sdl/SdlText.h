@@ -43,6 +43,16 @@ class SdlText : public TextEngine {
   TTF_Font* font(const TextFormat& f, int px);
   std::vector<std::string> layout(TTF_Font* font, const std::string& text, int wrapPx);
 
+ public:
+  struct Piece {
+    std::string text;
+    int spaces;  // blanks before it
+  };
+  // Where a paragraph may break, for wrapping.
+  static std::vector<Piece> breakable(const std::string& para);
+
+ private:
+
   bool ok_ = false;
   std::map<std::pair<std::string, bool>, Face> faces_;
   std::map<std::tuple<std::string, bool, int>, TTF_Font*> fonts_;

@@ -1,0 +1,37 @@
+#include "data/TextManager.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "Gemquad.h"
+#include "data/PlayerData.h"
+
+namespace gq {
+
+TextManager::TextManager(Gemquad* owner) : padre_(owner) { setFormatos(); }
+
+void TextManager::setFormatos() {
+  // The script faces the text engine knows; it finds an installed font for each.
+  normalFormat.face = "Latin";
+  chinaFormat.face = "Chinese";
+  rusoFormat.face = "Cyrillic";
+  thaiFormat.face = "Thai";
+}
+
+void TextManager::setText(TextField& field, const std::string& text, bool keepFormat) const {
+  std::string code = padre_->playerData->language();
+  std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const Format* f = nullptr;
+  if (code == "cn" || code == "cnt")
+    f = &chinaFormat;
+  else if (!keepFormat && (code == "es" || code == "en" || code == "fr" || code == "de" || code == "it"))
+    f = &normalFormat;
+  else if (!keepFormat && code == "ru")
+    f = &rusoFormat;
+  else if (!keepFormat && code == "th")
+    f = &thaiFormat;
+  if (f) field.format.font = f->face;
+  field.setText(text);
+}
+
+}  // namespace gq
