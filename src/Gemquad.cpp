@@ -31,6 +31,8 @@ Gemquad::~Gemquad() {
 }
 
 void Gemquad::start() {
+  setUpMusic(false);
+  fadeInMusic();
   auto board = std::make_unique<Panel>(this, 60000, 5000, 86, false, false, false, false, false, false);
   panel = addChild(std::move(board));
   pingTime_.start();
@@ -44,9 +46,6 @@ void Gemquad::checkNetwork() {
   // The top bar shows the state once it exists.
 }
 
-void Gemquad::playFX(const std::string&) {}
-
-void Gemquad::playFichaCae() {}
 
 void Gemquad::enterGhost() {}
 

@@ -2,6 +2,7 @@
 // The root of the game: it owns the services and every screen, and is the owner (`padre`)
 // through which the screens reach them.
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,8 @@
 #include "runtime/DisplayObject.h"
 #include "runtime/Platform.h"
 #include "runtime/Scheduler.h"
+#include "runtime/SoundSystem.h"
+#include "runtime/Tween.h"
 #include "util/math/Misc.h"
 
 namespace gq {
@@ -58,15 +61,41 @@ class Gemquad : public Clip {
   void checkNetwork();
   static constexpr double kNetworkCheckMs = 30000;
 
-  // Sound effects by name; the sound system plugs in here.
+  // ---- music and effects ----
+  static constexpr double kMusicVolume = 0.35;
+  static constexpr double kFadeSeconds = 0.5;
+  const std::array<std::string, 2> gameMusic{"Track00", "Track01"};
+  std::array<ChannelPtr, 2> gameMusicChannel;
+  bool musicIsOn = true;
+  bool ghostMusic = false;
+  double pausePosGhost = 0;
+  ChannelPtr fxChannel;
+
+  void setUpMusic(bool audible = false);
+  void pauseMusic();
+  void resumeMusic();
+  void fadeInMusic();
+  void fadeOutMusic();
+  void setUpMusicGhost(bool audible = false);
+  void pauseMusicGhost();
+  void resumeMusicGhost();
+  void stopMusicGhost();
+  void fadeInMusicGhost();
+  void fadeOutMusicGhost();
+  // One effect by its name ("ok", "error", "boom", "alert", "ding", "levelUp"); any other name
+  // plays nothing.
   void playFX(const std::string& name);
+  // The sound of a tile landing: every tile that lands plays its own.
   void playFichaCae();
   // Opens the Cursed Time bonus board, and brings the main board back from it.
   void enterGhost();
   void backToNormalGame();
 
  private:
+  void startTrack(int track, double from, bool audible);
+  void fade(int track, double to, std::function<void()> then = {});
   Timer pingTime_;
+  std::array<TweenPtr, 2> fades_;
 };
 
 }  // namespace gq

@@ -9,6 +9,7 @@
 #include "display/Panel.h"
 #include "runtime/ClipLibrary.h"
 #include "runtime/Platform.h"
+#include "runtime/headless/NullSound.h"
 #include "runtime/headless/ScriptedHttp.h"
 
 namespace gq::test {
@@ -34,6 +35,7 @@ struct Services {
   Tweens tweens{scheduler};
   ClipLibrary clips;
   MemoryStore store;
+  NullSound sound{scheduler};
   ScriptedHttp http{scheduler};
   FixedInterfaces interfaces;
   Settings settings;
@@ -42,8 +44,12 @@ struct Services {
 
   explicit Services(std::uint64_t seed = 7) {
     clips.load(GEMQUAD_ASSET_DIR);
+    // Lengths as the cooked sounds have them, whatever files there are.
+    for (const char* fx : {"Alert", "ClearOK", "ClearError", "Boom", "Ding", "LevelUp", "FichaCae"}) sound.setLength(fx, 600);
+    sound.setLength("Track00", 32000);
+    sound.setLength("Track01", 24000);
     platform = std::make_unique<Platform>(
-        Platform{scheduler, tweens, stage, clips, store, http, interfaces, settings, "Linux", seed});
+        Platform{scheduler, tweens, stage, clips, store, sound, http, interfaces, settings, "Linux", seed});
   }
 };
 

@@ -20,7 +20,9 @@
 #include "runtime/sdl/FileStore.h"
 #include "runtime/sdl/SdlShot.h"
 #include "runtime/sdl/SystemInterfaces.h"
+#include "runtime/headless/NullSound.h"
 #include "runtime/headless/ScriptedHttp.h"
+#include "runtime/sdl/SdlSound.h"
 #include "runtime/sdl/SdlText.h"
 
 namespace gq {
@@ -327,8 +329,19 @@ int runApp(int argc, char** argv) {
     std::uint64_t seed = o.seed ? *o.seed
                                 : (o.headless ? 1 : static_cast<std::uint64_t>(
                                                         std::chrono::system_clock::now().time_since_epoch().count()));
-    Platform platform{scheduler, tweens,      stage, clips, *store, *http, *interfaces, settings, SDL_GetPlatform(),
-                      seed};
+    // Sound: the mixer in the window (silent when there is no device), none headless; both keep
+    // the same time.
+    std::string soundDir = findAssets(o.assets) + "/sounds";
+    std::unique_ptr<SoundSystem> sound;
+    if (o.headless) {
+      auto quiet = std::make_unique<NullSound>(scheduler);
+      quiet->loadLengths(soundDir);
+      sound = std::move(quiet);
+    } else {
+      sound = std::make_unique<SdlSound>(scheduler, soundDir);
+    }
+    Platform platform{scheduler, tweens,      stage,    clips, *store, *sound, *http, *interfaces, settings,
+                      SDL_GetPlatform(), seed};
     auto root = std::make_unique<Gemquad>(platform);
     Gemquad* g = stage.addChild(std::move(root));
     g->start();

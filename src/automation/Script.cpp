@@ -134,6 +134,11 @@ json Script::state() const {
   s["screens"] = screens;
   s["profile"] = host_.root.playerData->record();
   s["hasNet"] = host_.root.hasNet;
+  json tracks = json::array();
+  for (const auto& ch : host_.root.gameMusicChannel)
+    tracks.push_back(ch ? json{{"playing", ch->playing()}, {"volume", ch->volume()}, {"position", ch->position()}}
+                        : json{{"playing", false}, {"volume", 0}, {"position", 0}});
+  s["music"] = {{"musicIsOn", host_.root.musicIsOn}, {"ghostMusic", host_.root.ghostMusic}, {"tracks", tracks}};
   if (host_.root.livesTimer)
     s["lives"] = {{"running", host_.root.livesTimer->running()}, {"nextIn", host_.root.livesTimer->nextIn()}};
   if (host_.root.panel) s["board"] = boardState(*host_.root.panel);

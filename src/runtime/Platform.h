@@ -1,6 +1,6 @@
 #pragma once
 // What the game receives from the program's entry point: the clock and scheduler, the stage,
-// the art, the local store, HTTP, the network interfaces, the settings, the operating system's
+// the art, the local store, sound, HTTP, the network interfaces, the settings, the operating system's
 // description and the seed of the random source. The desktop and headless entry points fill
 // it with their own backends.
 
@@ -14,6 +14,7 @@
 #include "runtime/NetworkInterfaces.h"
 #include "runtime/Scheduler.h"
 #include "runtime/Settings.h"
+#include "runtime/SoundSystem.h"
 #include "runtime/Stage.h"
 #include "runtime/Tween.h"
 
@@ -25,6 +26,7 @@ struct Platform {
   Stage& stage;
   ClipLibrary& clips;
   KeyValueStore& store;
+  SoundSystem& sound;
   HttpClient& http;
   NetworkInterfaces& interfaces;
   const Settings& settings;

@@ -8,6 +8,7 @@
 
 #include "Gemquad.h"
 #include "data/PlayerData.h"
+#include "runtime/headless/NullSound.h"
 #include "runtime/headless/ScriptedHttp.h"
 
 using namespace gq;
@@ -29,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FixedInterfaces interfaces({{"eth0", true}});
   Settings settings;
   Stage stage(scheduler, tweens);
-  Platform platform{scheduler, tweens, stage, clips, store, http, interfaces, settings, "Linux", 1};
+  NullSound sound(scheduler);
+  Platform platform{scheduler, tweens, stage, clips, store, sound, http, interfaces, settings, "Linux", 1};
 
   store.set("userPref", stored);
   Gemquad root(platform);

@@ -1,0 +1,40 @@
+#pragma once
+// Sound playback: a named sound played once from a position on a new channel; the channel
+// tells its position, can be stopped, has a volume, and announces its end on the game clock.
+// The desktop plays through SDL2_mixer; headless runs keep the same channels silent.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace gq {
+
+class SoundChannel {
+ public:
+  virtual ~SoundChannel() = default;
+  // Milliseconds into the sound.
+  virtual double position() const = 0;
+  virtual void stop() = 0;
+  virtual bool playing() const = 0;
+  virtual double volume() const = 0;
+  virtual void setVolume(double v) = 0;  // 0 silent to 1 full
+  // Called once, when the sound has played to its end (not after stop()).
+  std::function<void()> onComplete;
+};
+
+using ChannelPtr = std::shared_ptr<SoundChannel>;
+
+class SoundSystem {
+ public:
+  virtual ~SoundSystem() = default;
+  virtual bool has(const std::string& name) const = 0;
+  virtual double lengthMs(const std::string& name) const = 0;
+  // Plays `name` once from `startMs` at `volume`; null for an unknown name.
+  virtual ChannelPtr play(const std::string& name, double startMs = 0, double volume = 1) = 0;
+};
+
+// The length of an Ogg Vorbis file, from its last page's granule position and its rate; 0 when
+// the bytes are not one.
+double oggLengthMs(const std::string& bytes);
+
+}  // namespace gq
