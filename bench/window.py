@@ -2,7 +2,7 @@
 """Measures the window program on the software renderer under a virtual X display:
 time to first frame (from the launch, and from the program's main), idle CPU over 10 s of a
 paused round (nothing moves), peak memory, and CPU per frame during a clear and fall of the
-whole board.
+whole board and during a cannonball's burst.
 Usage: bench/window.py [build/gemquad] [runs]"""
 
 import os, shutil, subprocess, sys, threading, time
@@ -62,13 +62,21 @@ def one_run(display):
     f0, c2 = time.monotonic() - start, cpu_seconds(p.pid)
     time.sleep(2.6)
     f1, c3 = time.monotonic() - start, cpu_seconds(p.pid)
+    # The burst starts 3.5 s after the fall's clear.
+    while time.monotonic() - start < t_first + 11.45 + 3.5:
+        time.sleep(0.005)
+    b0, c4 = time.monotonic() - start, cpu_seconds(p.pid)
+    time.sleep(1.5)
+    b1, c5 = time.monotonic() - start, cpu_seconds(p.pid)
     peak = peak_kb(p.pid)
     n = sum(1 for (at, _) in frames if f0 <= at <= f1)
     draw = [ms for (at, ms) in frames if f0 <= at <= f1]
+    nb = sum(1 for (at, _) in frames if b0 <= at <= b1)
     p.wait(timeout=10)
     return {"first_ms": first[0], "first_ms_from_main": inside[0], "idle_pct": idle, "peak_mb": peak / 1024,
             "fall_frames": n, "fall_cpu_ms_per_frame": 1000 * (c3 - c2) / max(n, 1),
-            "fall_draw_ms_max": max(draw) if draw else 0, "fall_draw_ms_mean": sum(draw) / max(len(draw), 1)}
+            "fall_draw_ms_max": max(draw) if draw else 0, "fall_draw_ms_mean": sum(draw) / max(len(draw), 1),
+            "burst_frames": nb, "burst_cpu_ms_per_frame": 1000 * (c5 - c4) / max(nb, 1)}
 
 
 def main():

@@ -11,6 +11,8 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libfontconfig-dev
   # build-time art cooker
   librsvg2-dev libcairo2-dev libpugixml-dev libpng-dev
+  # build-time sound synthesizer
+  libvorbis-dev libogg-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # a real HTTP server for the HTTP client tests

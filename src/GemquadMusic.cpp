@@ -8,17 +8,18 @@ namespace gq {
 void Gemquad::startTrack(int track, double from, bool audible) {
   // A track never plays twice at once.
   if (auto& old = gameMusicChannel[track]) {
-    old->onComplete = nullptr;
+    old->onLoop = nullptr;
     old->stop();
   }
   if (fades_[track]) fades_[track]->stop();
-  ChannelPtr ch = platform.sound.play(gameMusic[track], from, audible ? kMusicVolume : 0);
+  // Looping, without a gap: the main track from its beginning, the bonus track from where it
+  // was last paused (where it started); each round again is audible.
+  ChannelPtr ch = platform.sound.play(gameMusic[track], from, audible ? kMusicVolume : 0, true);
   gameMusicChannel[track] = ch;
   if (!ch) return;
-  // Looping: the main track starts again from its beginning, the bonus track where it was last
-  // paused; both audible.
-  ch->onComplete = [this, track] {
-    platform.scheduler.post([this, track] { startTrack(track, track == 0 ? 0 : pausePosGhost, true); }, life());
+  std::weak_ptr<SoundChannel> weak = ch;
+  ch->onLoop = [weak] {
+    if (auto c = weak.lock()) c->setVolume(kMusicVolume);
   };
 }
 
@@ -46,7 +47,7 @@ void Gemquad::setUpMusic(bool audible) { startTrack(0, 0, audible); }
 void Gemquad::pauseMusic() {
   if (fades_[0]) fades_[0]->stop();
   if (auto& ch = gameMusicChannel[0]) {
-    ch->onComplete = nullptr;
+    ch->onLoop = nullptr;
     ch->stop();
   }
 }
@@ -59,7 +60,7 @@ void Gemquad::fadeOutMusic() {
   ChannelPtr ch = gameMusicChannel[0];
   fade(0, 0, [ch] {
     if (ch) {
-      ch->onComplete = nullptr;
+      ch->onLoop = nullptr;
       ch->stop();
     }
   });
@@ -71,7 +72,7 @@ void Gemquad::pauseMusicGhost() {
   if (fades_[1]) fades_[1]->stop();
   if (auto& ch = gameMusicChannel[1]) {
     pausePosGhost = ch->position();
-    ch->onComplete = nullptr;
+    ch->onLoop = nullptr;
     ch->stop();
   }
 }
@@ -81,7 +82,7 @@ void Gemquad::resumeMusicGhost() { startTrack(1, pausePosGhost, true); }
 void Gemquad::stopMusicGhost() {
   if (fades_[1]) fades_[1]->stop();
   if (auto& ch = gameMusicChannel[1]) {
-    ch->onComplete = nullptr;
+    ch->onLoop = nullptr;
     ch->stop();
   }
   ghostMusic = false;

@@ -46,7 +46,7 @@ struct Services {
     clips.load(GEMQUAD_ASSET_DIR);
     // Lengths as the cooked sounds have them, whatever files there are.
     for (const char* fx : {"Alert", "ClearOK", "ClearError", "Boom", "Ding", "LevelUp", "FichaCae"}) sound.setLength(fx, 600);
-    sound.setLength("Track00", 32000);
+    sound.setLength("Track00", 32000);  // round figures, whatever the rendered lengths are
     sound.setLength("Track01", 24000);
     platform = std::make_unique<Platform>(
         Platform{scheduler, tweens, stage, clips, store, sound, http, interfaces, settings, "Linux", seed});

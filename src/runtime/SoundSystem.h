@@ -18,8 +18,10 @@ class SoundChannel {
   virtual bool playing() const = 0;
   virtual double volume() const = 0;
   virtual void setVolume(double v) = 0;  // 0 silent to 1 full
-  // Called once, when the sound has played to its end (not after stop()).
+  // Called once, when the sound has played to its end (not after stop()). A looping channel
+  // never ends: it calls onLoop each time it starts again where it began.
   std::function<void()> onComplete;
+  std::function<void()> onLoop;
 };
 
 using ChannelPtr = std::shared_ptr<SoundChannel>;
@@ -29,8 +31,9 @@ class SoundSystem {
   virtual ~SoundSystem() = default;
   virtual bool has(const std::string& name) const = 0;
   virtual double lengthMs(const std::string& name) const = 0;
-  // Plays `name` once from `startMs` at `volume`; null for an unknown name.
-  virtual ChannelPtr play(const std::string& name, double startMs = 0, double volume = 1) = 0;
+  // Plays `name` from `startMs` at `volume`, once, or looping seamlessly back to `startMs`;
+  // null for an unknown name.
+  virtual ChannelPtr play(const std::string& name, double startMs = 0, double volume = 1, bool loop = false) = 0;
 };
 
 // The length of an Ogg Vorbis file, from its last page's granule position and its rate; 0 when

@@ -1,4 +1,4 @@
-// Ogg Vorbis in and out, and a plain WAV writer for inspection.
+// Ogg Vorbis in and out, and a plain WAV writer for listening and measuring.
 #pragma once
 
 #include <cstdint>

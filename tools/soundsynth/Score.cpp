@@ -25,10 +25,23 @@ Rational::Rational(std::int64_t n, std::int64_t d) : num(n), den(d) {
   }
 }
 
-Rational Rational::operator+(const Rational& o) const { return {num * o.den + o.num * den, den * o.den}; }
-Rational Rational::operator-(const Rational& o) const { return {num * o.den - o.num * den, den * o.den}; }
-Rational Rational::operator*(const Rational& o) const { return {num * o.num, den * o.den}; }
-bool Rational::operator<(const Rational& o) const { return num * o.den < o.num * den; }
+namespace {
+std::int64_t mul(std::int64_t a, std::int64_t b) {
+  std::int64_t r = 0;
+  if (__builtin_mul_overflow(a, b, &r)) throw std::overflow_error("beat arithmetic overflows");
+  return r;
+}
+std::int64_t add(std::int64_t a, std::int64_t b) {
+  std::int64_t r = 0;
+  if (__builtin_add_overflow(a, b, &r)) throw std::overflow_error("beat arithmetic overflows");
+  return r;
+}
+}  // namespace
+
+Rational Rational::operator+(const Rational& o) const { return {add(mul(num, o.den), mul(o.num, den)), mul(den, o.den)}; }
+Rational Rational::operator-(const Rational& o) const { return {add(mul(num, o.den), -mul(o.num, den)), mul(den, o.den)}; }
+Rational Rational::operator*(const Rational& o) const { return {mul(num, o.num), mul(den, o.den)}; }
+bool Rational::operator<(const Rational& o) const { return mul(num, o.den) < mul(o.num, den); }
 
 std::int64_t Score::sampleAt(const Rational& beats) const {
   return std::llround(beats.value() * secondsPerBeat() * rate);
@@ -129,6 +142,7 @@ Rational parseDuration(std::string_view s, int line) {
     r = Rational(parseInteger(s, line, "duration"));
   }
   if (r.num <= 0) throw ParseError(line, "duration must be positive: '" + std::string(s) + "'");
+  if (r.num > 100000 || r.den > 100000) throw ParseError(line, "duration out of range: '" + std::string(s) + "'");
   return r;
 }
 
@@ -239,6 +253,9 @@ std::vector<Token> expandRepeats(const std::vector<Token>& in, std::size_t& i, i
       // expandRepeats returns after consuming the matching ")xN", leaving its count in `inner`'s tail.
       const int count = static_cast<int>(parseInteger(inner.back().text, inner.back().line, "repeat"));
       inner.pop_back();
+      if (inner.size() * static_cast<std::size_t>(count) + out.size() > 1000000) {
+        throw ParseError(t.line, "repeats expand to too many notes");
+      }
       for (int k = 0; k < count; ++k) out.insert(out.end(), inner.begin(), inner.end());
       continue;
     }
@@ -249,7 +266,8 @@ std::vector<Token> expandRepeats(const std::vector<Token>& in, std::size_t& i, i
         if (t.text[1] != 'x' || t.text.size() < 3) throw ParseError(t.line, "expected ')xN', got '" + t.text + "'");
         count = t.text.substr(2);
       }
-      if (parseInteger(count, t.line, "repeat") < 1) throw ParseError(t.line, "repeat count must be at least 1");
+      const auto n = parseInteger(count, t.line, "repeat");
+      if (n < 1 || n > 10000) throw ParseError(t.line, "repeat count must be within 1..10000");
       ++i;
       out.push_back({count, t.line});
       return out;
@@ -303,7 +321,7 @@ Rational playLane(const Lane& lane, const Score& score, std::vector<NoteEvent>& 
     const std::string& s = t.text;
     if (s == "|") {
       if (score.bar.num > 0) {
-        const Rational r = Rational(pos.num * score.bar.den, pos.den * score.bar.num);  // pos / bar
+        const Rational r = pos * Rational(score.bar.den, score.bar.num);  // bars so far
         if (!r.isInteger()) {
           std::ostringstream m;
           m << "bar check: a bar line at beat " << pos.value() << " is not on the bar grid of "
@@ -586,6 +604,7 @@ Score parseScore(std::string_view text, const std::string& fallbackTitle) {
         const auto star = name.find('*');
         if (star != std::string::npos) {
           count = static_cast<int>(parseInteger(name.substr(star + 1), lineNo, "repeat"));
+          if (count < 1 || count > 1000) throw ParseError(lineNo, "song repeat count must be within 1..1000");
           name = name.substr(0, star);
         }
         for (int k = 0; k < count; ++k) song.emplace_back(name, lineNo);
@@ -601,9 +620,10 @@ Score parseScore(std::string_view text, const std::string& fallbackTitle) {
     for (const auto& p : parts) song.emplace_back(p.name, songLine);
   }
   Rational t;
-  for (const auto& [name, line] : song) {
+  for (const auto& entry : song) {
+    const std::string& name = entry.first;
     auto it = std::find_if(parts.begin(), parts.end(), [&](const Part& p) { return p.name == name; });
-    if (it == parts.end()) throw ParseError(line, "song: no part named '" + name + "'");
+    if (it == parts.end()) throw ParseError(entry.second, "song: no part named '" + name + "'");
     for (NoteEvent e : it->notes) {
       e.start = e.start + t;
       score.notes.push_back(e);
@@ -611,6 +631,8 @@ Score parseScore(std::string_view text, const std::string& fallbackTitle) {
     t = t + it->length;
   }
   score.songLength = t;
+  const Rational total = score.length.num > 0 ? score.length : t;
+  if (total.value() * score.secondsPerBeat() > 600.0) throw ParseError(songLine, "longer than ten minutes");
   std::stable_sort(score.notes.begin(), score.notes.end(),
                    [](const NoteEvent& a, const NoteEvent& b) { return a.start < b.start; });
   return score;

@@ -96,7 +96,7 @@ struct Score {
   double peak = 0.0;           // > 0: normalise the peak to this before the limiter
   double limit = 0.9;          // the limiter's ceiling
   double tail = -1.0;          // one-shots: seconds kept after the last note (< 0: automatic)
-  double lead = 0.004;         // one-shots: seconds of silence before the first note, so the
+  double lead = 0.008;         // one-shots: seconds of silence before the first note, so the
                                // codec's pre-echo of a sharp attack falls on silence, not before it
   Rational length;             // forced length in beats (0: from the song)
   Reverb reverb;

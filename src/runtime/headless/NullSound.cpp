@@ -1,6 +1,7 @@
 #include "runtime/headless/NullSound.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,8 +12,8 @@ namespace {
 
 class NullChannel : public SoundChannel, public std::enable_shared_from_this<NullChannel> {
  public:
-  NullChannel(Scheduler& s, double start, double length, double volume)
-      : s_(s), startAt_(s.now()), from_(start), length_(length), volume_(volume) {}
+  NullChannel(Scheduler& s, double start, double length, double volume, bool loop)
+      : s_(s), startAt_(s.now()), from_(start), length_(length), volume_(volume), loop_(loop) {}
   ~NullChannel() override { s_.cancel(end_); }
 
   void arm() {
@@ -23,7 +24,10 @@ class NullChannel : public SoundChannel, public std::enable_shared_from_this<Nul
   }
   double position() const override {
     if (!playing_) return stoppedAt_;
-    return std::min(length_, from_ + (s_.now() - startAt_));
+    double run = s_.now() - startAt_;
+    double span = length_ - from_;
+    if (loop_ && span > 0) return from_ + std::fmod(run, span);
+    return std::min(length_, from_ + run);
   }
   void stop() override {
     if (!playing_) return;
@@ -37,6 +41,16 @@ class NullChannel : public SoundChannel, public std::enable_shared_from_this<Nul
 
  private:
   void finish() {
+    if (loop_ && length_ - from_ > 0) {
+      // Round again, from where it began.
+      startAt_ = s_.now();
+      arm();
+      if (onLoop) {
+        auto cb = onLoop;
+        cb();
+      }
+      return;
+    }
     stoppedAt_ = length_;
     playing_ = false;
     if (onComplete) {
@@ -46,6 +60,7 @@ class NullChannel : public SoundChannel, public std::enable_shared_from_this<Nul
   }
   Scheduler& s_;
   double startAt_, from_, length_, volume_;
+  bool loop_;
   double stoppedAt_ = 0;
   bool playing_ = true;
   Scheduler::Id end_ = 0;
@@ -70,15 +85,15 @@ double NullSound::lengthMs(const std::string& name) const {
   return it == lengths_.end() ? 0 : it->second;
 }
 
-ChannelPtr NullSound::play(const std::string& name, double startMs, double volume) {
+ChannelPtr NullSound::play(const std::string& name, double startMs, double volume, bool loop) {
   auto it = lengths_.find(name);
   if (it == lengths_.end()) return nullptr;
   played.push_back(name);
-  return clockChannel(startMs, it->second, volume);
+  return clockChannel(startMs, it->second, volume, loop);
 }
 
-ChannelPtr NullSound::clockChannel(double startMs, double lengthMs, double volume) {
-  auto c = std::make_shared<NullChannel>(s_, std::clamp(startMs, 0.0, lengthMs), lengthMs, std::clamp(volume, 0.0, 1.0));
+ChannelPtr NullSound::clockChannel(double startMs, double lengthMs, double volume, bool loop) {
+  auto c = std::make_shared<NullChannel>(s_, std::clamp(startMs, 0.0, lengthMs), lengthMs, std::clamp(volume, 0.0, 1.0), loop);
   c->arm();
   return c;
 }

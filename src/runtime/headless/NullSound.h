@@ -20,14 +20,14 @@ class NullSound : public SoundSystem {
 
   bool has(const std::string& name) const override { return lengths_.count(name) > 0; }
   double lengthMs(const std::string& name) const override;
-  ChannelPtr play(const std::string& name, double startMs = 0, double volume = 1) override;
+  ChannelPtr play(const std::string& name, double startMs = 0, double volume = 1, bool loop = false) override;
 
   // Every sound started, in order: what a test listens to.
   std::vector<std::string> played;
 
  protected:
   // A channel that keeps time on the game clock; the SDL backend makes it heard.
-  ChannelPtr clockChannel(double startMs, double lengthMs, double volume);
+  ChannelPtr clockChannel(double startMs, double lengthMs, double volume, bool loop);
 
  private:
   Scheduler& s_;

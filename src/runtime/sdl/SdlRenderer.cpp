@@ -11,7 +11,7 @@ namespace gq {
 
 namespace {
 constexpr std::size_t kTextCacheSize = 256;
-constexpr std::size_t kTextCacheBytes = 2u << 20;
+constexpr std::size_t kTextCacheBytes = 1u << 20;
 constexpr std::size_t kCopyBytes = 8u << 20;
 }
 

@@ -22,9 +22,16 @@ class HeardChannel : public SoundChannel {
         cb();
       }
     };
+    clock_->onLoop = [this] {
+      if (onLoop) {
+        auto cb = onLoop;
+        cb();
+      }
+    };
   }
   ~HeardChannel() override {
     clock_->onComplete = nullptr;
+    clock_->onLoop = nullptr;
     // A chunk made to start part-way must not be freed while it plays.
     if (temp_) {
       if (mine()) Mix_HaltChannel(ch_);
@@ -98,8 +105,8 @@ Mix_Chunk* SdlSound::chunk(const std::string& name) {
   return c;
 }
 
-ChannelPtr SdlSound::play(const std::string& name, double startMs, double volume) {
-  ChannelPtr clock = NullSound::play(name, startMs, volume);
+ChannelPtr SdlSound::play(const std::string& name, double startMs, double volume, bool loop) {
+  ChannelPtr clock = NullSound::play(name, startMs, volume, loop);
   if (!clock) return nullptr;
   int level = static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));
   if (!open_) return std::make_shared<HeardChannel>(*this, clock, 0, 0, nullptr);
@@ -107,7 +114,8 @@ ChannelPtr SdlSound::play(const std::string& name, double startMs, double volume
     if (!music_) music_ = Mix_LoadMUS((dir_ + "/" + name + ".ogg").c_str());
     if (!music_) return std::make_shared<HeardChannel>(*this, clock, -1, 0, nullptr);
     Mix_VolumeMusic(level);
-    Mix_PlayMusic(music_, 0);
+    // The mixer loops the stream itself, without a gap.
+    Mix_PlayMusic(music_, loop ? -1 : 0);
     if (startMs > 0) Mix_SetMusicPosition(startMs / 1000.0);
     return std::make_shared<HeardChannel>(*this, clock, -1, ++musicGeneration_, nullptr);
   }
@@ -126,7 +134,7 @@ ChannelPtr SdlSound::play(const std::string& name, double startMs, double volume
     temp = Mix_QuickLoad_RAW(c->abuf + offset, c->alen - offset);
     use = temp ? temp : c;
   }
-  int ch = Mix_PlayChannel(-1, use, 0);
+  int ch = Mix_PlayChannel(-1, use, loop ? -1 : 0);
   if (ch < 0 || ch >= 32) {
     if (temp) Mix_FreeChunk(temp);
     return std::make_shared<HeardChannel>(*this, clock, 0, 0, nullptr);

@@ -20,7 +20,7 @@ class SdlSound : public NullSound {
   ~SdlSound() override;
 
   bool audible() const { return open_; }
-  ChannelPtr play(const std::string& name, double startMs = 0, double volume = 1) override;
+  ChannelPtr play(const std::string& name, double startMs = 0, double volume = 1, bool loop = false) override;
 
  private:
   friend class HeardChannel;

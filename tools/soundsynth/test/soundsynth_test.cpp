@@ -95,9 +95,9 @@ TEST(Score, NotesLandOnTheirSamplesAndLastTheirLength) {
   // A one-shot ends when its last note has released, with nothing clipped off the start.
   const Audio a = render(s);
   // (The last few samples of the release, 60 dB down, are trimmed.)
-  // It starts 4 ms late, so the codec's pre-echo of the first attack has silence to fall on.
-  EXPECT_NEAR(static_cast<double>(a.frames()), 0.004 * 44100 + 88200 + 4 * 22050 + 0.02 * 44100, 80);
-  for (std::int64_t f = 0; f < 176; ++f) ASSERT_EQ(a.at(f, 0), 0.0f) << f;
+  // It starts 8 ms late, so the codec's pre-echo of the first attack has silence to fall on.
+  EXPECT_NEAR(static_cast<double>(a.frames()), 0.008 * 44100 + 88200 + 4 * 22050 + 0.02 * 44100, 80);
+  for (std::int64_t f = 0; f < 352; ++f) ASSERT_EQ(a.at(f, 0), 0.0f) << f;
 }
 
 TEST(Score, MistakesAreReportedWithTheirLine) {
@@ -272,13 +272,13 @@ TEST(Effects, EachHasItsLengthAndStartsAndEndsInSilence) {
       EXPECT_GE(seconds, w.minSeconds);
       EXPECT_LE(seconds, w.maxSeconds);
       EXPECT_LE(levelsOf(a).peak, w.maxPeak);
-      // No click: it starts in silence (a 4 ms lead-in) and fades to silence at its end.
+      // No click: it starts in silence (an 8 ms lead-in) and fades to silence at its end.
       double start = 0, end = 0;
       for (std::int64_t f = 0; f < 88; ++f) start = std::max(start, static_cast<double>(std::abs(a.at(f, 0))));
       for (std::int64_t f = a.frames() - 44; f < a.frames(); ++f) {
         end = std::max(end, static_cast<double>(std::abs(a.at(f, 0))));
       }
-      EXPECT_LT(start, 0.005);
+      EXPECT_LT(start, 0.002);
       EXPECT_LT(end, 0.01);
     }
   }
