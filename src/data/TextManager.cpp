@@ -5,6 +5,7 @@
 
 #include "Gemquad.h"
 #include "data/PlayerData.h"
+#include "util/Text.h"
 
 namespace gq {
 
@@ -19,8 +20,7 @@ void TextManager::setFormatos() {
 }
 
 void TextManager::setText(TextField& field, const std::string& text, bool keepFormat) const {
-  std::string code = padre_->playerData->language();
-  std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string code = lowercase(padre_->playerData->language());
   const Format* f = nullptr;
   if (code == "cn" || code == "cnt")
     f = &chinaFormat;

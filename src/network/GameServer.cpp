@@ -3,25 +3,20 @@
 #include <algorithm>
 #include <cctype>
 
-namespace gq {
+#include "util/Text.h"
 
-namespace {
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-}  // namespace
+namespace gq {
 
 GameServer::Id GameServer::registerSocial(const std::string& fbid, const std::string& lang, const std::string& data,
                                           OnReply done, OnError fail, Binding owner) {
-  return http_.post(base_ + "/register", {{"fbid", fbid}, {"app", kApp}, {"lang", lower(lang)}, {"data", data}},
+  return http_.post(base_ + "/register", {{"fbid", fbid}, {"app", kApp}, {"lang", lowercase(lang)}, {"data", data}},
                     std::move(done), std::move(fail), std::move(owner));
 }
 
 GameServer::Id GameServer::registerEmail(const std::string& name, const std::string& email, const std::string& country,
                                          const std::string& lang, OnReply done, OnError fail, Binding owner) {
   return http_.post(base_ + "/register",
-                    {{"name", name}, {"email", email}, {"country", country}, {"app", kApp}, {"lang", lower(lang)}},
+                    {{"name", name}, {"email", email}, {"country", country}, {"app", kApp}, {"lang", lowercase(lang)}},
                     std::move(done), std::move(fail), std::move(owner));
 }
 

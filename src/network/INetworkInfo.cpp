@@ -3,19 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
-namespace gq {
+#include "util/Text.h"
 
-namespace {
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-}  // namespace
+namespace gq {
 
 void NetworkInfoAndroid::getNetworkInfo() {
   for (const NetInterface& n : ifs_.list()) {
     if (!n.active) continue;
-    std::string name = lower(n.name);
+    std::string name = lowercase(n.name);
     if (n.name == "en0" || n.name == "en1" || name.find("wif") != std::string::npos) enWifi = true;
     if (n.name == "pdp_ip0" || n.name == "pdp_ip1" || n.name == "pdp_ip2" || name.find("mobile") != std::string::npos)
       enMobile = true;
