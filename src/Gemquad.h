@@ -87,9 +87,13 @@ class Gemquad : public Clip {
   void playFX(const std::string& name);
   // The sound of a tile landing: every tile that lands plays its own.
   void playFichaCae();
-  // Opens the Cursed Time bonus board, and brings the main board back from it.
+  // ---- Cursed Time: the bonus board opens and closes through a growing circle ----
+  Shape* ghostMask = nullptr;
   void enterGhost();
+  void goGameCombo();
+  void finEnterGhost();
   void backToNormalGame();
+  void finSalGhost();
 
  private:
   void startTrack(int track, double from, bool audible);

@@ -108,8 +108,14 @@ void Panel::init() {
   actualExp = padre->playerData->experience();
 
   // The tutorial starts its clock when it ends; the bonus board after its banner.
-  if (!tutorialMode) barraTiempo->init();
-  if (!comboMode) updateVidas(-1);
+  if (comboMode)
+    showComboEnter();  // the clock starts when the banner has grown
+  else if (!tutorialMode)
+    barraTiempo->init();
+  if (!comboMode)
+    updateVidas(-1);
+  else
+    showLives();  // the bonus board spends none
   if (padre->livesTimer && !padre->livesTimer->running() && padre->playerData->lives() < LivesTimer::kCap)
     padre->livesTimer->runClock();
   listenToLives();
@@ -673,6 +679,73 @@ void Panel::vidaXtiempo() {
 }
 
 void Panel::vidaXrecompensa() { vidaXtiempo(); }
+
+// ---------------------------------------------------------------- Cursed Time
+
+DisplayObject* Panel::banner(const std::string& text, double to, double seconds,
+                             std::function<void(DisplayObject*)> then) {
+  auto pop = padre->platform.clips.create("ShowPuntos");
+  pop->name = "banner";
+  pop->mouseEnabled = false;
+  pop->mouseChildren = false;
+  if (auto* tf = dynamic_cast<TextField*>(pop->findByName("puntos"))) {
+    tf->setText(text);
+    double w = tf->textWidth() + 2 * TextField::kGutter, h = tf->textHeight() + 2 * TextField::kGutter;
+    tf->setBox(std::max(w, tf->boxWidth()), h);
+    tf->x = -tf->boxWidth() / 2;
+    tf->y = -h / 2;
+  }
+  // At the centre of the board's art.
+  Point c{kBoardX + kBoardSize / 2, kBoardY + kBoardSize / 2};
+  if (auto* art = fondo_->getChildByName("fondo")) c = art->getBounds(fondo_).center();
+  pop->x = c.x;
+  pop->y = c.y;
+  pop->scaleX = pop->scaleY = 0.2;
+  DisplayObject* raw = fondo_->addChild(std::move(pop));
+  TweenOptions o;
+  o.onComplete = [then = std::move(then), raw] {
+    if (then) then(raw);
+  };
+  padre->platform.tweens.to(*raw, {{Prop::ScaleX, to}, {Prop::ScaleY, to}}, seconds, o);
+  return raw;
+}
+
+void Panel::showComboEnter() {
+  DisplayObject* b = banner("  \nCursed Time \n  ", 1.5, 1.0, [this](DisplayObject*) { finShowComboEnter(); });
+  b->alpha = 0.9;
+  Glow g;
+  g.color = Color::rgb(65484);
+  g.alpha = 0.3;
+  g.blurX = g.blurY = 30;
+  g.strength = 2;
+  g.quality = 1;
+  b->glow = g;
+}
+
+void Panel::finShowComboEnter() {
+  if (auto* b = fondo_->getChildByName("banner")) {
+    b->glow.reset();
+    b->alpha = 1;
+    padre->platform.scheduler.deleteLater(fondo_->removeChild(b));
+  }
+  barraTiempo->init();
+}
+
+void Panel::backFromGhost(std::uint32_t p) {
+  sumaPoints = static_cast<std::uint32_t>(std::max(0, puntos));
+  puntos = static_cast<std::int32_t>(std::min<std::int64_t>(static_cast<std::int64_t>(puntos) + p, INT32_MAX));
+  // Each banner goes at the end of its own growth.
+  banner("Cursed Bonus\n +" + std::to_string(p), 1.2, 1.0,
+         [this](DisplayObject* b) { padre->platform.scheduler.deleteLater(fondo_->removeChild(b)); });
+  // The score counts up to its new value.
+  if (scoreTween_) scoreTween_->stop();
+  TweenOptions count;
+  count.onStep = [this] { animScore(); };
+  scoreTween_ = padre->platform.tweens.value(sumaPoints, std::max(0, puntos), 1.0,
+                                             [this](double v) { sumaPoints = static_cast<std::uint32_t>(std::lround(v)); },
+                                             count, life());
+  resumeGame();
+}
 
 // ---------------------------------------------------------------- explosives
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/BloquesGenerator.h"
@@ -149,6 +150,12 @@ class Panel : public Clip {
   // ---- view ----
   void animPuntos(const std::string& text, double x, double y);
   void quitaAnimPuntos(DisplayObject* popup);
+
+  // ---- the Cursed Time bonus board ----
+  void showComboEnter();
+  void finShowComboEnter();
+  // The main board takes the bonus board's points and resumes.
+  void backFromGhost(std::uint32_t points);
   void animScore();
 
   // Test facility: replaces the kinds of the grid and rebuilds the tiles in place.
@@ -181,6 +188,8 @@ class Panel : public Clip {
   void startShake();
   void startClearWait();
   void showFlames();
+  // A banner (the pop-up art) at the centre of the board's art, growing from 0.2 to `to`.
+  DisplayObject* banner(const std::string& text, double to, double seconds, std::function<void(DisplayObject*)> then);
   void showBurst(bool fade);
   DisplayObject* belowTiles(std::unique_ptr<DisplayObject> effect, Cell at);
   static std::string popupText(std::int64_t P, unsigned M, unsigned T, bool combo);

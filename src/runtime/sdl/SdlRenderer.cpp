@@ -26,6 +26,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, const ClipLibrary& clips, SdlText& tex
 }
 
 SdlRenderer::~SdlRenderer() {
+  if (layer_) SDL_DestroyTexture(layer_);
   for (auto& [k, c] : copies_) SDL_DestroyTexture(c.tex);
   for (auto* t : pages_)
     if (t) SDL_DestroyTexture(t);
@@ -58,6 +59,8 @@ void SdlRenderer::loadPages(double scale) {
 }
 
 void SdlRenderer::draw(const Stage& stage, int w, int h) {
+  outW_ = w;
+  outH_ = h;
   base_ = Affine::scale(w / Stage::kWidth, h / Stage::kHeight);
   pixelScale_ = std::max(base_.a, base_.d);
   if (w != bucketW_ || h != bucketH_ || scale_ == 0) {
@@ -111,31 +114,72 @@ double SdlRenderer::chooseScale(const Stage& stage) const {
   return scales.empty() ? 1 : scales.back();
 }
 
-void SdlRenderer::node(const DisplayObject& o, const Affine& m, double alpha, const Tint& tint) {
+namespace {
+// A mask that is a circle (the Cursed Time opening): its centre and radius in its own units.
+bool circleMask(const DisplayObject& mk, Point& c, double& r) {
+  auto* sh = dynamic_cast<const Shape*>(&mk);
+  if (!sh || sh->fills.size() != 1 || sh->fills[0].kind != Shape::Fill::Circle) return false;
+  c = {sh->fills[0].x, sh->fills[0].y};
+  r = sh->fills[0].w;
+  return true;
+}
+}  // namespace
+
+void SdlRenderer::node(const DisplayObject& o, const Affine& m, double alpha, const Tint& tint, bool maskDone) {
   if (!o.visible || o.isMask()) return;
-  alpha *= o.alpha;
-  if (alpha <= 0.002) return;
+  if (alpha * o.alpha <= 0.002) return;
 
   bool clipped = false;
-  if (const DisplayObject* mk = o.mask()) {
-    // Masks are drawn as their bounding box on the screen: the board's masks are rectangles.
+  if (const DisplayObject* mk = o.mask(); mk && !maskDone) {
+    Point c;
+    double r;
+    if (circleMask(*mk, c, r)) {
+      drawThroughCircle(o, m, alpha, tint, base_ * mk->worldMatrix(), c, r);
+      return;
+    }
+    // Other masks are drawn as their bounding box on the screen: the board's are rectangles.
     Rect px = (base_ * mk->worldMatrix()).mapRect(mk->getBounds(mk));
     pushClip(px);
     clipped = true;
   }
+  alpha *= o.alpha;
 
   if (o.dropShadow && !tint.solid) {
     const DropShadow& ds = *o.dropShadow;
     double rad = ds.angle * 3.14159265358979 / 180.0;
     Affine off = Affine::translate(ds.distance * std::cos(rad) * base_.a, ds.distance * std::sin(rad) * base_.d) * m;
     Tint shadow{ds.color.r, ds.color.g, ds.color.b, ds.alpha * std::min(1.0, ds.strength), true};
-    Affine mm = off;
     for (std::size_t i = 0; i < o.numChildren(); ++i) {
       const DisplayObject* c = o.childAt(i);
-      node(*c, mm * c->localMatrix(), alpha, shadow);
+      node(*c, off * c->localMatrix(), alpha, shadow);
+    }
+  }
+  if (o.glow && !tint.solid) {
+    // A glow as a ring of tinted copies around the object: cheap, and close to a blurred halo
+    // at the sizes the game uses.
+    const Glow& g = *o.glow;
+    double rx = g.blurX / 3 * m.scaleX(), ry = g.blurY / 3 * m.scaleY();
+    Tint halo{g.color.r, g.color.g, g.color.b, std::min(1.0, g.alpha * g.strength / 2), true};
+    for (int k = 0; k < 8; ++k) {
+      double t = k * 3.14159265358979 / 4;
+      Affine off = Affine::translate(rx * std::cos(t), ry * std::sin(t)) * m;
+      drawOwn(o, off, alpha, halo);
+      for (std::size_t i = 0; i < o.numChildren(); ++i) {
+        const DisplayObject* c = o.childAt(i);
+        node(*c, off * c->localMatrix(), alpha, halo);
+      }
     }
   }
 
+  drawOwn(o, m, alpha, tint);
+  for (std::size_t i = 0; i < o.numChildren(); ++i) {
+    const DisplayObject* c = o.childAt(i);
+    node(*c, m * c->localMatrix(), alpha, tint);
+  }
+  if (clipped) popClip();
+}
+
+void SdlRenderer::drawOwn(const DisplayObject& o, const Affine& m, double alpha, const Tint& tint) {
   if (auto* b = dynamic_cast<const Bitmap*>(&o)) {
     drawBitmap(*b, m, alpha, tint);
   } else if (auto* s = dynamic_cast<const Shape*>(&o)) {
@@ -143,11 +187,61 @@ void SdlRenderer::node(const DisplayObject& o, const Affine& m, double alpha, co
   } else if (auto* t = dynamic_cast<const TextField*>(&o)) {
     drawText(*t, m, alpha, tint);
   }
-  for (std::size_t i = 0; i < o.numChildren(); ++i) {
-    const DisplayObject* c = o.childAt(i);
-    node(*c, m * c->localMatrix(), alpha, tint);
+}
+
+// Draws `o` into a screen-sized texture, then shows that texture only inside the circle.
+void SdlRenderer::drawThroughCircle(const DisplayObject& o, const Affine& m, double alpha, const Tint& tint,
+                                    const Affine& maskMatrix, Point c, double r) {
+  flush();
+  if (!layer_ || layerW_ != outW_ || layerH_ != outH_) {
+    if (layer_) SDL_DestroyTexture(layer_);
+    layer_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+    layerW_ = outW_;
+    layerH_ = outH_;
+    if (layer_) SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_BLEND);
   }
-  if (clipped) popClip();
+  if (!layer_) {
+    node(o, m, alpha, tint, true);  // no room for a layer: unmasked is better than nothing
+    return;
+  }
+  SDL_Texture* before = SDL_GetRenderTarget(r_);
+  std::vector<SDL_Rect> clips = std::move(clips_stack_);
+  clips_stack_.clear();
+  SDL_SetRenderTarget(r_, layer_);
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+  SDL_RenderClear(r_);
+  node(o, m, alpha, tint, true);
+  flush();
+  SDL_SetRenderTarget(r_, before);
+  clips_stack_ = std::move(clips);
+  if (!clips_stack_.empty()) SDL_RenderSetClipRect(r_, &clips_stack_.back());
+
+  double rpx = r * std::max(maskMatrix.scaleX(), maskMatrix.scaleY());
+  int n = std::clamp(static_cast<int>(rpx / 2), 24, 160);
+  std::vector<SDL_Vertex> v;
+  std::vector<int> idx;
+  // The picture maps one to one onto the screen, so a point of the circle beyond the screen's
+  // edge can be brought back onto it without distorting anything (and the texture's
+  // coordinates must stay within it).
+  auto vertex = [&](Point p) {
+    Point q = maskMatrix.apply(p);
+    q.x = std::clamp(q.x, 0.0, static_cast<double>(outW_));
+    q.y = std::clamp(q.y, 0.0, static_cast<double>(outH_));
+    v.push_back({{static_cast<float>(q.x), static_cast<float>(q.y)},
+                 {255, 255, 255, 255},
+                 {static_cast<float>(q.x / outW_), static_cast<float>(q.y / outH_)}});
+  };
+  vertex(c);
+  for (int i = 0; i <= n; ++i) {
+    double t = 2 * 3.14159265358979 * i / n;
+    vertex({c.x + r * std::cos(t), c.y + r * std::sin(t)});
+  }
+  for (int i = 0; i < n; ++i) {
+    idx.push_back(0);
+    idx.push_back(1 + i);
+    idx.push_back(2 + i);
+  }
+  SDL_RenderGeometry(r_, layer_, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
 void SdlRenderer::quad(SDL_Texture* tex, const Affine& m, const Rect& r, const SDL_FRect& src, SDL_Point texSize,

@@ -48,7 +48,10 @@ class SdlRenderer {
     std::list<std::string>::iterator lru;
   };
 
-  void node(const DisplayObject& o, const Affine& m, double alpha, const Tint& tint);
+  void node(const DisplayObject& o, const Affine& m, double alpha, const Tint& tint, bool maskDone = false);
+  void drawOwn(const DisplayObject& o, const Affine& m, double alpha, const Tint& tint);
+  void drawThroughCircle(const DisplayObject& o, const Affine& m, double alpha, const Tint& tint,
+                         const Affine& maskMatrix, Point c, double r);
   void drawBitmap(const Bitmap& b, const Affine& m, double alpha, const Tint& tint);
   void drawShape(const Shape& s, const Affine& m, double alpha, const Tint& tint);
   void drawText(const TextField& t, const Affine& m, double alpha, const Tint& tint);
@@ -94,6 +97,9 @@ class SdlRenderer {
     std::size_t bytes;
   };
   bool software_ = false;
+  int outW_ = 1, outH_ = 1;
+  SDL_Texture* layer_ = nullptr;  // for drawing through a circular mask
+  int layerW_ = 0, layerH_ = 0;
   std::uint64_t frameNo_ = 0;
   std::map<CopyKey, Copy> copies_;
   std::map<CopyKey, std::uint64_t> seen_;
