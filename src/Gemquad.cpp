@@ -115,6 +115,47 @@ void Gemquad::finSalGhost() {
   if (panel) panel->backFromGhost(ghostPoints);
 }
 
+void Gemquad::pauseApp() {
+  if (musicIsOn) {
+    if (ghostMusic)
+      pauseMusicGhost();
+    else
+      pauseMusic();
+  }
+  if (panelGhost)
+    panelGhost->pauseGame();
+  else if (panel)
+    panel->pauseGame();
+}
+
+void Gemquad::resumeApp() {
+  if (musicIsOn) {
+    if (ghostMusic)
+      resumeMusicGhost();
+    else
+      resumeMusic();
+  }
+  // The main board stays paused under a bonus board.
+  if (panelGhost)
+    panelGhost->resumeGame();
+  else if (panel)
+    panel->resumeGame();
+}
+
+void Gemquad::handleActivate() {
+  if (platform.keepAwake) platform.keepAwake();
+  if (iniciando) {
+    iniciando = false;
+    return;
+  }
+  livesTimer->checkForLives();
+  resumeApp();
+}
+
+void Gemquad::handleDeactivate() { pauseApp(); }
+
+void Gemquad::handleKeys() { pauseApp(); }
+
 void Gemquad::exitGame() {}
 
 void Gemquad::openAd() { killAd(); }

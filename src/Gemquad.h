@@ -52,6 +52,15 @@ class Gemquad : public Clip {
   // The text of an id in the player's language.
   std::string text(unsigned id) const;
 
+  // ---- the application's life ----
+  bool iniciando = true;  // the start-up activation has not come yet
+  void pauseApp();
+  void resumeApp();
+  void handleActivate();
+  void handleDeactivate();
+  // The platform's back key (Escape on desktop).
+  void handleKeys();
+
   // Leaving a round, and the ad screen before a replay; the menu and the ad panel plug in here.
   void exitGame();
   void openAd();

@@ -168,6 +168,7 @@ int runWindow(const Options& o, Platform& p, Gemquad& root, SdlText& text, doubl
   int exitCode = 0;
   double last = realMs();
   bool running = true;
+  bool inFront = false;
   auto toCanvas = [&](int x, int y) {
     int w = 1, h = 1;
     SDL_GetWindowSize(win, &w, &h);
@@ -187,6 +188,24 @@ int runWindow(const Options& o, Platform& p, Gemquad& root, SdlText& text, doubl
           break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) dirty = true;
+          // The game is in front while the window has the focus and is not minimised; each
+          // change is told once, whichever events bring it.
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+              e.window.event == SDL_WINDOWEVENT_SHOWN) {
+            if (!inFront) {
+              inFront = true;
+              root.handleActivate();
+            }
+          } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                     e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+            if (inFront) {
+              inFront = false;
+              root.handleDeactivate();
+            }
+          }
+          break;
+        case SDL_KEYDOWN:
+          if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) root.handleKeys();
           break;
         default: break;
       }
@@ -342,6 +361,7 @@ int runApp(int argc, char** argv) {
     }
     Platform platform{scheduler, tweens,      stage,    clips, *store, *sound, *http, *interfaces, settings,
                       SDL_GetPlatform(), seed};
+    if (!o.headless) platform.keepAwake = [] { SDL_DisableScreenSaver(); };
     auto root = std::make_unique<Gemquad>(platform);
     Gemquad* g = stage.addChild(std::move(root));
     g->start();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include <functional>
 #include <string>
 
 #include "runtime/ClipLibrary.h"
@@ -32,6 +33,8 @@ struct Platform {
   const Settings& settings;
   std::string osDescription;
   std::uint64_t seed = 1;
+  // Asks the device to stay awake while the game is in front.
+  std::function<void()> keepAwake = {};
 };
 
 }  // namespace gq

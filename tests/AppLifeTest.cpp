@@ -1,0 +1,90 @@
+// The application's life: losing and regaining the front, and the back key.
+
+#include <gtest/gtest.h>
+
+#include "Fixture.h"
+#include "data/PlayerData.h"
+#include "display/BarraTiempo.h"
+#include "engine/LivesTimer.h"
+
+namespace gq {
+namespace {
+
+using test::gridOf;
+
+struct Life : test::Game {
+  Panel* p = nullptr;
+  Life() {
+    root->start();
+    p = root->panel;
+    wait(600);  // the music has faded in
+  }
+  SoundChannel* main() { return root->gameMusicChannel[0].get(); }
+};
+
+TEST(AppLife, TheFirstActivationResumesNothing) {
+  Life g;
+  g.root->pauseApp();
+  g.root->handleActivate();
+  EXPECT_FALSE(g.root->iniciando);
+  EXPECT_TRUE(g.p->gameInPause);
+  EXPECT_FALSE(g.main()->playing());
+}
+
+TEST(AppLife, LeavingTheFrontPausesTheRoundAndTheMusicAndComingBackCreditsLives) {
+  Life g;
+  g.root->handleActivate();  // the start-up one
+  g.wait(5000);
+  std::int32_t t = g.p->barraTiempo->tiempo;
+  g.root->handleDeactivate();
+  EXPECT_TRUE(g.p->gameInPause);
+  EXPECT_FALSE(g.main()->playing());
+  // Away for 10 minutes with 2 lives and a reference moment: lives come back.
+  g.root->playerData->lives(2);
+  g.root->playerData->lastLiveTime(g.scheduler.clock().wallMs());
+  g.wait(600000);
+  EXPECT_EQ(g.p->barraTiempo->tiempo, t);
+  g.root->handleActivate();
+  EXPECT_GE(g.root->playerData->lives(), 4u);
+  EXPECT_FALSE(g.p->gameInPause);
+  EXPECT_TRUE(g.main()->playing());
+  EXPECT_DOUBLE_EQ(g.main()->position(), 0);  // the main track starts again from its beginning
+  EXPECT_DOUBLE_EQ(g.main()->volume(), 0.35);
+}
+
+TEST(AppLife, TheBackKeyStopsTheClockAndTheMusicWithoutThePausePanel) {
+  Life g;
+  std::int32_t t = g.p->barraTiempo->tiempo;
+  g.root->handleKeys();
+  g.wait(3000);
+  EXPECT_EQ(g.p->barraTiempo->tiempo, t);
+  EXPECT_FALSE(g.main()->playing());
+  EXPECT_FALSE(g.p->background()->getChildByName("velo")->visible);
+  EXPECT_EQ(g.p->panelPausa, nullptr);
+}
+
+TEST(AppLife, DuringCursedTimeOnlyTheBonusBoardAndItsTrackPauseAndResume) {
+  Life g;
+  g.root->handleActivate();
+  g.p->replaceBoard(gridOf("2f26 6666  2226 6666  6666 6666  6666 6666  6666 6666  6666 6666  6666 6666  6666 6666"));
+  g.touch(g.p, 0, 0);
+  g.touch(g.p, 1, 2);
+  ASSERT_NE(g.root->panelGhost, nullptr);
+  g.wait(2000);  // the banner is over; the bonus clock runs
+  Panel* ghost = g.root->panelGhost;
+  std::int32_t t = ghost->barraTiempo->tiempo;
+  g.root->handleDeactivate();
+  EXPECT_TRUE(ghost->gameInPause);
+  EXPECT_FALSE(g.root->gameMusicChannel[1]->playing());
+  g.wait(1000);
+  EXPECT_EQ(ghost->barraTiempo->tiempo, t);
+  double at = g.root->pausePosGhost;
+  g.root->handleActivate();
+  EXPECT_FALSE(ghost->gameInPause);
+  EXPECT_TRUE(g.p->gameInPause);  // the main board stays paused under it
+  EXPECT_TRUE(g.root->gameMusicChannel[1]->playing());
+  EXPECT_NEAR(g.root->gameMusicChannel[1]->position(), at, 1);
+}
+
+}  // namespace
+}  // namespace gq
