@@ -156,7 +156,29 @@ void Gemquad::handleDeactivate() { pauseApp(); }
 
 void Gemquad::handleKeys() { pauseApp(); }
 
-void Gemquad::exitGame() {}
+void Gemquad::exitGame() {
+  bool ghostWasUp = panelGhost != nullptr;
+  if (panelGhost) {
+    platform.scheduler.deleteLater(removeChild(panelGhost));
+    panelGhost = nullptr;
+  }
+  if (ghostMask) {
+    platform.scheduler.deleteLater(removeChild(ghostMask));
+    ghostMask = nullptr;
+  }
+  if (panel) {
+    platform.scheduler.deleteLater(removeChild(panel));
+    panel = nullptr;
+  }
+  if (ghostWasUp) {
+    stopMusicGhost();
+    if (musicIsOn) resumeMusic();
+  }
+  // The main menu shows here once it exists; until then the game goes straight on to a new
+  // round.
+  auto board = std::make_unique<Panel>(this, 60000, 5000, 86, false, false, false, false, false, false);
+  panel = addChild(std::move(board));
+}
 
 void Gemquad::openAd() { killAd(); }
 

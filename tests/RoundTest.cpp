@@ -100,10 +100,14 @@ TEST(Round, PauseStopsTheClockAndOnlyWhileTheRoundRuns) {
   EXPECT_TRUE(velo->visible);
   auto* bt = dynamic_cast<Clip*>(p->scoreBar()->findByName("bt_pause"));
   EXPECT_EQ(bt->currentFrame(), 2u);
+  ASSERT_NE(p->panelPausa, nullptr);
   std::int32_t t = p->barraTiempo->tiempo;
   g.wait(5000);
   EXPECT_EQ(p->barraTiempo->tiempo, t);
-  g.stage.tap(bt->getBounds(&g.stage).center());  // the same button resumes
+  EXPECT_TRUE(g.sound.played.empty() || g.root->gameMusicChannel[0] == nullptr ||
+              g.root->gameMusicChannel[0]->playing());  // the pause panel leaves the music alone
+  p->resumirJuego();  // the pause panel's Resume
+  EXPECT_EQ(p->panelPausa, nullptr);
   EXPECT_FALSE(p->gameInPause);
   EXPECT_FALSE(velo->visible);
   EXPECT_EQ(bt->currentFrame(), 1u);

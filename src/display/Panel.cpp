@@ -8,6 +8,7 @@
 #include "data/TextManager.h"
 #include "display/BarraTiempo.h"
 #include "display/Bloque.h"
+#include "display/PanelPausa.h"
 #include "display/fx/CrossFlames.h"
 #include "engine/LivesTimer.h"
 #include "engine/LocalScore.h"
@@ -604,7 +605,12 @@ void Panel::pausarJuego() {
   if (isEnd || tutorialMode) return;
   pauseButton(true);
   pauseGame();
-  showVeil();
+  if (auto* velo = fondo_->getChildByName("velo")) {
+    velo->visible = true;
+    fondo_->bringToTop(velo);
+  }
+  auto pausa = std::make_unique<PanelPausa>(this);
+  panelPausa = addChild(std::move(pausa));
 }
 
 void Panel::resumirJuego() {
