@@ -2,6 +2,7 @@
 
 #include "data/Language.h"
 #include "data/TextManager.h"
+#include "display/GenericRequest.h"
 #include "display/Panel.h"
 #include "engine/LivesTimer.h"
 #include "engine/LocalScore.h"
@@ -113,6 +114,30 @@ void Gemquad::finSalGhost() {
     platform.scheduler.deleteLater(removeChild(ghost));
   }
   if (panel) panel->backFromGhost(ghostPoints);
+}
+
+DisplayObject* Gemquad::openDialog(std::unique_ptr<DisplayObject> dialog, bool accountVeil) {
+  auto veil = std::make_unique<Shape>(accountVeil ? "veloKesto" : "velo");
+  veil->rect(0, 0, platform.stage.stageWidth(), platform.stage.stageHeight(), accountVeil ? Color{0, 0, 0} : Color{0, 0, 68},
+             0.8);
+  DisplayObject* v = addChild(std::move(veil));
+  DisplayObject* d = addChild(std::move(dialog));
+  veils_[d] = v;
+  return d;
+}
+
+void Gemquad::openRequest(const std::string& message) {
+  genericRequest = static_cast<GenericRequest*>(openDialog(std::make_unique<GenericRequest>(this, message)));
+}
+
+void Gemquad::kill(DisplayObject* dialog, bool) {
+  if (!dialog) return;
+  if (auto it = veils_.find(dialog); it != veils_.end()) {
+    if (contains(it->second)) platform.scheduler.deleteLater(removeChild(it->second));
+    veils_.erase(it);
+  }
+  if (dialog == genericRequest) genericRequest = nullptr;
+  platform.scheduler.deleteLater(removeChild(dialog));
 }
 
 void Gemquad::pauseApp() {

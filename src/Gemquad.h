@@ -3,6 +3,7 @@
 // through which the screens reach them.
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,7 @@ class LivesTimer;
 class LocalScore;
 class Language;
 class TextManager;
+class GenericRequest;
 
 class Gemquad : public Clip {
  public:
@@ -51,6 +53,17 @@ class Gemquad : public Clip {
 
   // The text of an id in the player's language.
   std::string text(unsigned id) const;
+
+  // ---- dialogs, each on a veil of its own ----
+  GenericRequest* genericRequest = nullptr;  // the last message dialog opened
+  // Lays a veil (black for the account and store dialogs, dark blue otherwise) and the dialog
+  // on it, on top of everything.
+  DisplayObject* openDialog(std::unique_ptr<DisplayObject> dialog, bool accountVeil = false);
+  void openRequest(const std::string& message);
+  // Removes a dialog and the veil laid for it (a veil already gone is skipped).
+  void kill(DisplayObject* dialog, bool accountVeil = false);
+  // The failure handler of requests whose failure nobody needs to know about.
+  void dropError(const std::string&) {}
 
   // ---- the application's life ----
   bool iniciando = true;  // the start-up activation has not come yet
@@ -105,6 +118,7 @@ class Gemquad : public Clip {
   void finSalGhost();
 
  private:
+  std::map<const DisplayObject*, DisplayObject*> veils_;
   void startTrack(int track, double from, bool audible);
   void fade(int track, double to, std::function<void()> then = {});
   Timer pingTime_;
