@@ -2,7 +2,9 @@
 
 #include "data/Language.h"
 #include "data/TextManager.h"
+#include "display/GenericBar.h"
 #include "display/GenericRequest.h"
+#include "display/PanelLanguage.h"
 #include "display/Panel.h"
 #include "engine/LivesTimer.h"
 #include "engine/LocalScore.h"
@@ -39,13 +41,19 @@ void Gemquad::start() {
   panel = addChild(std::move(board));
   pingTime_.start();
   checkNetwork();
+  // The bar comes when the splash has gone (the menu calls for it once it exists); a round is
+  // in play, so it waits out of sight until the pause panel brings it in.
+  platform.scheduler.after(2800, [this] {
+    setUpGenericBar();
+    if (panel) genericBar->hide();
+  }, life());
 }
 
 void Gemquad::checkNetwork() {
   netInfo = makeNetworkInfo(platform.osDescription, platform.interfaces);
   netInfo->getNetworkInfo();
   hasNet = netInfo->hasWIFI() || netInfo->hasMobile();
-  // The top bar shows the state once it exists.
+  if (genericBar) genericBar->updateWireless(hasNet);
 }
 
 
@@ -125,6 +133,50 @@ DisplayObject* Gemquad::openDialog(std::unique_ptr<DisplayObject> dialog, bool a
   veils_[d] = v;
   return d;
 }
+
+void Gemquad::setUpGenericBar() {
+  if (genericBar) return;
+  genericBar = addChild(std::make_unique<GenericBar>(this));
+  genericBar->updateWireless(hasNet);
+}
+
+void Gemquad::setGenericToTop() {
+  if (!genericBar) return;
+  genericBar->y = 0;
+  bringToTop(genericBar);
+}
+
+void Gemquad::setGenericToBottom() {
+  if (!genericBar) return;
+  genericBar->y = platform.stage.stageHeight() - genericBar->barHeight() - 5;
+  bringToTop(genericBar);
+}
+
+void Gemquad::switchMusic(bool on) {
+  if (!on) {
+    if (ghostMusic)
+      pauseMusicGhost();
+    else
+      pauseMusic();
+    musicIsOn = false;
+  } else {
+    musicIsOn = true;
+    if (ghostMusic)
+      resumeMusicGhost();
+    else
+      resumeMusic();
+  }
+  playerData->music(musicIsOn);
+  playerData->saveData();
+}
+
+void Gemquad::setUpLanguage() { openDialog(std::make_unique<PanelLanguage>(this)); }
+
+void Gemquad::openMarket() { openRequest(text(47)); }
+
+void Gemquad::openRegister() {}
+
+void Gemquad::openRanking() {}
 
 void Gemquad::openRequest(const std::string& message) {
   genericRequest = static_cast<GenericRequest*>(openDialog(std::make_unique<GenericRequest>(this, message)));

@@ -25,6 +25,7 @@ class LocalScore;
 class Language;
 class TextManager;
 class GenericRequest;
+class GenericBar;
 
 class Gemquad : public Clip {
  public:
@@ -54,12 +55,27 @@ class Gemquad : public Clip {
   // The text of an id in the player's language.
   std::string text(unsigned id) const;
 
+  // ---- the top bar ----
+  GenericBar* genericBar = nullptr;  // absent until the splash has gone
+  void setUpGenericBar();
+  void setGenericToTop();
+  void setGenericToBottom();
+  // The music switch of the top bar: stops or starts the track in use and keeps the choice.
+  void switchMusic(bool on);
+
   // ---- dialogs, each on a veil of its own ----
   GenericRequest* genericRequest = nullptr;  // the last message dialog opened
   // Lays a veil (black for the account and store dialogs, dark blue otherwise) and the dialog
   // on it, on top of everything.
   DisplayObject* openDialog(std::unique_ptr<DisplayObject> dialog, bool accountVeil = false);
   void openRequest(const std::string& message);
+  void setUpLanguage();
+  // The coin store (notice 47 where there is no store), the account and the scores: their
+  // screens come with the online services; until then the first shows the notice and the
+  // others are skipped.
+  void openMarket();
+  void openRegister();
+  void openRanking();
   // Removes a dialog and the veil laid for it (a veil already gone is skipped).
   void kill(DisplayObject* dialog, bool accountVeil = false);
   // The failure handler of requests whose failure nobody needs to know about.

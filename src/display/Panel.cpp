@@ -8,6 +8,7 @@
 #include "data/TextManager.h"
 #include "display/BarraTiempo.h"
 #include "display/Bloque.h"
+#include "display/GenericBar.h"
 #include "display/PanelPausa.h"
 #include "display/fx/CrossFlames.h"
 #include "engine/LivesTimer.h"
@@ -615,6 +616,7 @@ void Panel::pausarJuego() {
 
 void Panel::resumirJuego() {
   if (isEnd || tutorialMode) return;
+  if (padre->genericBar) padre->genericBar->hide();
   pauseButton(false);
   resumeGame();
   tileLayer_->dropShadow.reset();
@@ -660,11 +662,17 @@ void Panel::reInit() {
   if (scoreTween_) scoreTween_->stop();
   if (pointsText_) pointsText_->setText(formatPoints(0));
   updateVidas(-1);
+  if (padre->genericBar) padre->genericBar->hide();
   if (padre->livesTimer && !padre->livesTimer->running() && padre->playerData->lives() < LivesTimer::kCap)
     padre->livesTimer->runClock();
 }
 
 void Panel::exitGame() { padre->exitGame(); }
+
+void Panel::refreshTexts() {
+  if (!panelFin) return;
+  if (auto* label = dynamic_cast<TextField*>(panelFin->findByName("label"))) padre->textManager->setText(*label, padre->text(19));
+}
 
 void Panel::showAd() { padre->openAd(); }
 

@@ -128,6 +128,8 @@ class Panel : public Clip {
   void updateVidas(int change = 0);
   void vidaXtiempo();
   void vidaXrecompensa();
+  // Sets the texts of what the board shows in the current language again.
+  void refreshTexts();
   void pushTime(unsigned seconds);
 
   // ---- explosives ----

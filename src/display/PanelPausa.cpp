@@ -2,6 +2,7 @@
 
 #include "Gemquad.h"
 #include "data/TextManager.h"
+#include "display/GenericBar.h"
 #include "display/Panel.h"
 #include "runtime/Stage.h"
 
@@ -45,7 +46,8 @@ void PanelPausa::addedToStage() {
       z->scaleX = z->scaleY = 0.2;
       rise(z, i);
     }
-  // The top bar comes in at the bottom once it exists.
+  root.setGenericToBottom();
+  if (root.genericBar) root.genericBar->show();
 }
 
 void PanelPausa::text(const char* field, unsigned id) {

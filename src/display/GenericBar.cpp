@@ -1,0 +1,90 @@
+#include "display/GenericBar.h"
+
+#include "Gemquad.h"
+#include "data/Language.h"
+#include "data/PlayerData.h"
+#include "runtime/Stage.h"
+#include "util/Text.h"
+
+namespace gq {
+
+GenericBar::GenericBar(Gemquad* owner) : padre(owner) { name = "genericBar"; }
+
+unsigned GenericBar::flagFrame(const std::string& code) {
+  static const char* const order[] = {"en", "es", "cn", "de", "fr", "ru", "it", "th"};
+  std::string c = lowercase(code);
+  for (unsigned i = 0; i < 8; ++i)
+    if (c == order[i]) return i + 1;
+  return 0;
+}
+
+void GenericBar::button(const char* part, std::function<void(Clip&)> action) {
+  auto* b = dynamic_cast<Clip*>(art->findByName(part));
+  if (!b) return;
+  b->mouseChildren = false;
+  b->on(TouchType::Tap, [b, action = std::move(action)](TouchEvent&) { action(*b); });
+}
+
+void GenericBar::addedToStage() {
+  if (built_) return;
+  built_ = true;
+  Stage& stage = padre->platform.stage;
+  auto made = padre->platform.clips.create("GeneralBar");
+  made->scaleX = made->scaleY = stage.stageWidth() / 768.0;
+  art = addChild(std::move(made));
+  Gemquad* root = padre;
+  button("bt_wireless", [this, root](Clip&) {
+    root->langData->language(root->playerData->language());
+    root->openRequest(root->text(hasNet ? 10 : 12));
+  });
+  button("bt_info", [root](Clip&) {
+    root->langData->language(root->playerData->language());
+    root->openRequest(root->text(17));
+  });
+  button("bt_buy", [root](Clip&) { root->openMarket(); });
+  button("bt_music", [root](Clip& b) {
+    bool turnOff = b.currentFrame() == 1;
+    b.gotoAndStop(turnOff ? 2 : 1);
+    root->switchMusic(!turnOff);
+  });
+  button("bt_idioma", [root](Clip&) { root->setUpLanguage(); });
+  button("bt_login", [root](Clip&) { root->openRegister(); });
+  button("bt_ranking", [root](Clip&) { root->openRanking(); });
+  updateCoins();
+  updateLanguage();
+  hide();
+  show();
+}
+
+double GenericBar::barHeight() const { return art ? art->getBounds(this).h * scaleY : 0; }
+
+void GenericBar::show() {
+  Stage& stage = padre->platform.stage;
+  double w = getBounds().w;
+  TweenOptions o;
+  o.ease = Ease::circOut();
+  padre->platform.tweens.to(*this, {{Prop::X, stage.stageWidth() - w + 10}}, 0.5, o);
+}
+
+void GenericBar::hide() {
+  padre->platform.tweens.killTweensOf(*this);
+  x = padre->platform.stage.stageWidth() + 10;
+}
+
+void GenericBar::updateCoins() {
+  if (auto* t = dynamic_cast<TextField*>(art ? art->findByName("numCoins") : nullptr))
+    t->setText(std::to_string(padre->playerData->kestoCoins()));
+}
+
+void GenericBar::updateWireless(bool online) {
+  hasNet = online;
+  if (auto* b = dynamic_cast<Clip*>(art ? art->findByName("bt_wireless") : nullptr)) b->gotoAndStop(online ? 2 : 1);
+}
+
+void GenericBar::updateLanguage() {
+  unsigned f = flagFrame(padre->langData->language());
+  if (!f) return;
+  if (auto* b = dynamic_cast<Clip*>(art ? art->findByName("bt_idioma") : nullptr)) b->gotoAndStop(f);
+}
+
+}  // namespace gq

@@ -1,0 +1,55 @@
+#include "display/PanelLanguage.h"
+
+#include "Gemquad.h"
+#include "data/Language.h"
+#include "data/PlayerData.h"
+#include "data/TextManager.h"
+#include "display/GenericBar.h"
+#include "display/GenericRequest.h"
+#include "display/Panel.h"
+#include "display/PanelPausa.h"
+#include "runtime/Stage.h"
+
+namespace gq {
+
+PanelLanguage::PanelLanguage(Gemquad* owner) : padre(owner) { name = "panelLanguage"; }
+
+void PanelLanguage::addedToStage() {
+  if (built_) return;
+  built_ = true;
+  Stage& stage = padre->platform.stage;
+  auto made = padre->platform.clips.create("PanelIdioma");
+  double restY = placeDialog(*made, stage.stageWidth(), stage.stageHeight());
+  made->y = restY + stage.stageHeight() / 2;
+  art = addChild(std::move(made));
+  for (const char* code : {"en", "es", "cn", "fr", "it", "de", "th", "ru"}) {
+    if (auto* b = art->findByName(std::string("bt_lang_") + code)) {
+      b->mouseChildren = false;
+      std::string c = code;
+      b->on(TouchType::Tap, [this, c](TouchEvent&) { choose(c); });
+    }
+  }
+  if (auto* t = dynamic_cast<TextField*>(art->findByName("label_exit"))) padre->textManager->setText(*t, padre->text(11));
+  if (auto* x = art->findByName("bt_exit")) {
+    x->mouseChildren = false;
+    x->on(TouchType::Tap, [this](TouchEvent&) { padre->kill(this); });
+  }
+  TweenOptions in;
+  in.ease = Ease::elasticOut();
+  padre->platform.tweens.to(*art, {{Prop::Y, restY}}, 0.5, in);
+}
+
+void PanelLanguage::choose(const std::string& code) {
+  padre->playerData->language(code);
+  padre->langData->language(code);
+  if (auto* t = dynamic_cast<TextField*>(art->findByName("label_exit"))) padre->textManager->setText(*t, padre->text(11));
+  if (padre->genericBar) padre->genericBar->updateLanguage();
+  padre->playerData->saveData();
+  // Every screen that is there sets its texts again.
+  for (Panel* board : {padre->panel, padre->panelGhost})
+    if (board && board->panelPausa) static_cast<PanelPausa*>(board->panelPausa)->setTexts();
+  if (padre->panel) padre->panel->refreshTexts();
+  padre->kill(this);
+}
+
+}  // namespace gq
