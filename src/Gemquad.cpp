@@ -134,6 +134,32 @@ DisplayObject* Gemquad::openDialog(std::unique_ptr<DisplayObject> dialog, bool a
   return d;
 }
 
+void Gemquad::goGameArcade(bool bomba, bool pearl, bool time, bool skull, bool howTo) {
+  if (genericBar) genericBar->hide();
+  if (menu) menu->visible = false;
+  if ((playerData->experience() == 0 && !inTutorial) || howTo) {
+    inTutorial = true;
+    enterIntro();
+    return;
+  }
+  // The tutorial's guided steps come with their own art; until then its board plays as a
+  // normal round.
+  auto board = std::make_unique<Panel>(this, 60000, 5000, 86, false, bomba, pearl, time, skull, false);
+  inTutorial = false;
+  board->x = board->y = 0;
+  panel = addChild(std::move(board));
+}
+
+// The intro comic comes with its art; until then the game goes straight on.
+void Gemquad::enterIntro() {
+  if (genericBar) genericBar->hide();
+  finComic();
+}
+
+void Gemquad::finComic() { goGameArcade(); }
+
+void Gemquad::openBuy(unsigned, DisplayObject*) {}
+
 void Gemquad::setUpGenericBar() {
   if (genericBar) return;
   genericBar = addChild(std::make_unique<GenericBar>(this));

@@ -26,6 +26,7 @@ class Language;
 class TextManager;
 class GenericRequest;
 class GenericBar;
+class MainMenu;
 
 class Gemquad : public Clip {
  public:
@@ -44,6 +45,8 @@ class Gemquad : public Clip {
   std::unique_ptr<LivesTimer> livesTimer;
   std::unique_ptr<TextManager> textManager;
 
+  MainMenu* menu = nullptr;
+  bool inTutorial = false;  // the next board to be made is the tutorial's
   Panel* panel = nullptr;
   Panel* panelGhost = nullptr;
   std::uint32_t ghostPoints = 0;
@@ -51,6 +54,14 @@ class Gemquad : public Clip {
   // Opens the first screen (until the menu exists, a round) and starts the network check's
   // timer.
   void start();
+
+  // Starts a round (or, for a new player and How to Play, the intro and the tutorial first).
+  void goGameArcade(bool bomba = false, bool pearl = false, bool time = false, bool skull = false,
+                    bool howTo = false);
+  void enterIntro();
+  void finComic();
+  // The item purchase dialog; it comes with the progression, and is skipped until then.
+  void openBuy(unsigned item = 0, DisplayObject* caller = nullptr);
 
   // The text of an id in the player's language.
   std::string text(unsigned id) const;

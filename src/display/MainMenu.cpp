@@ -1,0 +1,249 @@
+#include "display/MainMenu.h"
+
+#include "Gemquad.h"
+#include "data/PlayerData.h"
+#include "data/TextManager.h"
+#include "display/BarraTiempo.h"
+#include "display/GenericBar.h"
+#include "engine/LivesTimer.h"
+#include "runtime/Stage.h"
+
+namespace gq {
+
+const std::array<MainMenu::Slot, 4> MainMenu::kSlots = {{
+    {"bombaActive", "bombas", 2},
+    {"perlaActive", "perlas", 3},
+    {"timeAdderActive", "maxTimeAdder", 4},
+    {"cursedActive", "cursedSkulls", 6},
+}};
+
+MainMenu::MainMenu(Gemquad* owner) : padre(owner) { name = "menu"; }
+
+void MainMenu::addedToStage() {
+  if (built_) return;
+  built_ = true;
+  Stage& stage = padre->platform.stage;
+  auto art = padre->platform.clips.create("MainMenu");
+  miniMenu_ = art->findByName("miniMenu");
+  if (miniMenu_) {
+    miniMenu_->visible = false;
+    miniMenu_->cacheAsBitmap = true;
+  }
+  Rect b = art->getBounds(art.get());
+  if (b.w > 0 && b.h > 0) {
+    art->scaleX = stage.stageWidth() / b.w;
+    art->scaleY = stage.stageHeight() / b.h;
+  }
+  menu = addChild(std::move(art));
+  menuOp = menu->findByName("menuOp");
+  bt_play = menuOp ? menuOp->findByName("bt_play") : nullptr;
+  bt_howTo = menuOp ? menuOp->findByName("bt_howTo") : nullptr;
+  // The splash goes after 2 s, in 0.8 s, and the top bar comes.
+  if (auto* splash = menu->findByName("splash")) {
+    TweenOptions o;
+    o.delay = 2;
+    o.onComplete = [this, splash] {
+      padre->platform.scheduler.deleteLater(splash->parent()->removeChild(splash));
+      padre->setUpGenericBar();
+    };
+    padre->platform.tweens.to(*splash, {{Prop::Alpha, 0.0}}, 0.8, o);
+  } else {
+    padre->platform.scheduler.after(2800, [this] { padre->setUpGenericBar(); }, life());
+  }
+  setUpMainMenu();
+}
+
+DisplayObject* MainMenu::slot(int i) const {
+  return miniMenu_ ? miniMenu_->findByName("prize" + std::to_string(i)) : nullptr;
+}
+
+void MainMenu::setText(DisplayObject* in, const char* field, unsigned id) {
+  if (auto* t = dynamic_cast<TextField*>(in ? in->findByName(field) : nullptr))
+    padre->textManager->setText(*t, padre->text(id));
+}
+
+void MainMenu::setUpMainMenu() {
+  for (int i = 0; i < 5; ++i) {
+    DisplayObject* s = slot(i);
+    if (!s) continue;
+    for (const char* part : {"dispo", "bt_mas", "labelUse", "check"})
+      if (auto* o = s->getChildByName(part)) o->visible = false;
+    setText(s, "labelUse", 33);
+    if (auto* check = dynamic_cast<Clip*>(s->getChildByName("check"))) {
+      check->off(TouchType::Tap);
+      check->gotoAndStop(1);
+    }
+    if (auto* icon = dynamic_cast<Clip*>(s->getChildByName("icono"))) icon->gotoAndStop(1);
+  }
+  if (auto* nl = miniMenu_ ? miniMenu_->findByName("nolives") : nullptr) nl->visible = false;
+  showMainMenu();
+  auto wire = [](DisplayObject* b, std::function<void()> fn) {
+    if (!b) return;
+    b->mouseChildren = false;
+    b->off(TouchType::Tap);
+    b->on(TouchType::Tap, [fn = std::move(fn)](TouchEvent&) { fn(); });
+  };
+  wire(bt_play, [this] { play(); });
+  wire(bt_howTo, [this] { howToPlay(); });
+  if (miniMenu_) {
+    wire(miniMenu_->getChildByName("bt_play"), [this] { start(); });
+    if (auto* nl = miniMenu_->findByName("nolives"))
+      if (auto* buy = nl->findByName("bt_buy")) wire(buy, [this] { padre->openBuy(0, nullptr); });
+  }
+}
+
+void MainMenu::showMainMenu() {
+  if (menuOp) {
+    padre->platform.tweens.to(*menuOp, {{Prop::Alpha, 1.0}}, fadeTime);
+    if (auto* c = dynamic_cast<Clip*>(menuOp)) c->gotoAndStop(1);
+  }
+  setText(miniMenu_, "labelNoLives", 36);
+  setText(miniMenu_, "labelPlay", 0);
+  setText(menuOp, "jugar", 0);
+  setText(menuOp, "como", 1);
+  setText(miniMenu_, "label_buy", 9);
+  for (int i = 0; i < 5; ++i) setText(slot(i), "labelUse", 33);
+}
+
+bool& MainMenu::flag(int i) {
+  switch (i) {
+    case 0: return inGameBomba;
+    case 1: return inGamePerla;
+    case 2: return inGameTime;
+    default: return inGameSkull;
+  }
+}
+
+unsigned MainMenu::count(int i) const { return PlayerData::u32Of(padre->playerData->record(), kSlots[i].count); }
+
+void MainMenu::setCount(int i, unsigned v) {
+  PlayerData& p = *padre->playerData;
+  switch (i) {
+    case 0: p.bombas(v); break;
+    case 1: p.perlas(v); break;
+    case 2: p.maxTimeAdder(v); break;
+    default: p.cursedSkulls(v); break;
+  }
+}
+
+void MainMenu::fillSlot(int i) {
+  DisplayObject* s = slot(i);
+  const PlayerData& p = *padre->playerData;
+  bool unlocked = i == 0 ? p.bombaActive() : i == 1 ? p.perlaActive() : i == 2 ? p.timeAdderActive() : p.cursedActive();
+  if (!s || !unlocked) return;
+  if (auto* icon = dynamic_cast<Clip*>(s->getChildByName("icono"))) icon->gotoAndStop(kSlots[i].iconFrame);
+  if (auto* d = dynamic_cast<TextField*>(s->getChildByName("dispo"))) {
+    d->visible = true;
+    d->setText(std::to_string(count(i)));
+  }
+  offerOrBuy(i, count(i));
+}
+
+void MainMenu::offerOrBuy(int i, unsigned n) {
+  DisplayObject* s = slot(i);
+  if (!s) return;
+  auto* check = dynamic_cast<Clip*>(s->getChildByName("check"));
+  DisplayObject* mas = s->getChildByName("bt_mas");
+  if (n > 0) {
+    if (auto* l = s->getChildByName("labelUse")) l->visible = true;
+    if (check) {
+      check->visible = true;
+      check->mouseChildren = false;
+      check->off(TouchType::Tap);
+      check->on(TouchType::Tap, [this, i](TouchEvent&) { toggle(i); });
+    }
+    if (mas) {
+      mas->visible = false;
+      mas->off(TouchType::Tap);
+    }
+  } else {
+    if (mas) {
+      mas->visible = true;
+      mas->mouseChildren = false;
+      mas->off(TouchType::Tap);
+      mas->on(TouchType::Tap, [this, i](TouchEvent&) { padre->openBuy(static_cast<unsigned>(i) + 1, this); });
+    }
+    if (check) check->off(TouchType::Tap);
+  }
+}
+
+void MainMenu::toggle(int i) {
+  DisplayObject* s = slot(i);
+  auto* check = dynamic_cast<Clip*>(s ? s->getChildByName("check") : nullptr);
+  if (!check) return;
+  unsigned n = count(i);
+  if (check->currentFrame() == 1) {
+    check->gotoAndStop(2);
+    n = n > 0 ? n - 1 : 0;
+    flag(i) = true;
+  } else {
+    check->gotoAndStop(1);
+    ++n;
+    flag(i) = false;
+  }
+  setCount(i, n);
+  offerOrBuy(i, n);
+  if (auto* d = dynamic_cast<TextField*>(s->getChildByName("dispo"))) d->setText(std::to_string(n));
+}
+
+void MainMenu::play() {
+  const PlayerData& p = *padre->playerData;
+  auto grow = [this] {
+    miniMenu_->visible = true;
+    TweenOptions o;
+    o.ease = Ease::elasticOut();
+    padre->platform.tweens.to(*miniMenu_, {{Prop::ScaleX, 1.0}, {Prop::ScaleY, 1.0}}, 0.8, o);
+  };
+  if (p.lives() > 0 && p.bombaActive() && miniMenu_) {
+    for (int i = 0; i < 4; ++i) fillSlot(i);
+    for (int i = 0; i < 5; ++i)
+      if (auto* s = slot(i)) s->visible = true;
+    grow();
+  } else if (p.lives() > 0) {
+    padre->goGameArcade();
+  } else if (miniMenu_) {
+    for (int i = 0; i < 5; ++i)
+      if (auto* s = slot(i)) s->visible = false;
+    if (auto* nl = miniMenu_->findByName("nolives")) nl->visible = true;
+    if (auto* b = miniMenu_->getChildByName("bt_play")) b->visible = false;
+    grow();
+    enterFrame = [this] { countdown(); };
+  }
+}
+
+void MainMenu::countdown() {
+  if (auto* t = dynamic_cast<TextField*>(miniMenu_->findByName("labelPlay")))
+    padre->textManager->setText(*t, padre->text(32) + BarraTiempo::formateaTiempo(padre->livesTimer->nextIn()));
+  updateButtons();
+}
+
+void MainMenu::updateButtons() {
+  const PlayerData& p = *padre->playerData;
+  if (p.lives() > 0 && miniMenu_) {
+    enterFrame = nullptr;
+    setText(miniMenu_, "labelPlay", 0);
+    if (auto* b = miniMenu_->getChildByName("bt_play")) b->visible = true;
+    if (auto* nl = miniMenu_->findByName("nolives")) nl->visible = false;
+    if (p.bombaActive()) {
+      for (int i = 0; i < 4; ++i) fillSlot(i);
+      for (int i = 0; i < 5; ++i)
+        if (auto* s = slot(i)) s->visible = true;
+    }
+  }
+  if (padre->genericBar) padre->genericBar->updateCoins();
+}
+
+void MainMenu::start() {
+  if (miniMenu_) {
+    miniMenu_->scaleX = miniMenu_->scaleY = 0.5;
+    miniMenu_->visible = false;
+  }
+  for (int i = 0; i < 4; ++i)
+    if (auto* check = dynamic_cast<Clip*>(slot(i) ? slot(i)->getChildByName("check") : nullptr)) check->gotoAndStop(1);
+  padre->goGameArcade(inGameBomba, inGamePerla, inGameTime, inGameSkull);
+  inGameBomba = inGamePerla = inGameTime = inGameSkull = false;
+}
+
+void MainMenu::howToPlay() { padre->goGameArcade(false, false, false, false, true); }
+
+}  // namespace gq

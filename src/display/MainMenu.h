@@ -1,0 +1,61 @@
+#pragma once
+// The main menu: a splash at start, Play and How to Play, and the mini menu in which the
+// player picks owned items for the next round or, with no lives, sees when the next one comes.
+
+#include <array>
+#include <string>
+
+#include "runtime/DisplayObject.h"
+#include "runtime/TextField.h"
+
+namespace gq {
+
+class Gemquad;
+
+class MainMenu : public Clip {
+ public:
+  explicit MainMenu(Gemquad* owner);
+  const char* className() const override { return "MainMenu"; }
+
+  Gemquad* const padre;
+  Clip* menu = nullptr;  // the whole art
+  DisplayObject* menuOp = nullptr;
+  DisplayObject* bt_play = nullptr;
+  DisplayObject* bt_howTo = nullptr;
+  bool inGameBomba = false, inGamePerla = false, inGameTime = false, inGameSkull = false;
+  static constexpr double fadeTime = 0.3;
+
+  void setUpMainMenu();
+  void updateButtons();
+  void showMainMenu();
+  // The menu's Play, How to Play and the mini menu's Start.
+  void play();
+  void howToPlay();
+  void start();
+
+  // The item slots: 0 cannonballs, 1 pearls, 2 clocks, 3 cursed skulls (4 is never filled).
+  struct Slot {
+    const char* unlocked;
+    const char* count;
+    unsigned iconFrame;
+  };
+  static const std::array<Slot, 4> kSlots;
+
+ protected:
+  void addedToStage() override;
+
+ private:
+  DisplayObject* slot(int i) const;
+  void fillSlot(int i);
+  void offerOrBuy(int i, unsigned count);
+  void toggle(int i);
+  bool& flag(int i);
+  unsigned count(int i) const;
+  void setCount(int i, unsigned v);
+  void countdown();
+  void setText(DisplayObject* in, const char* field, unsigned id);
+  bool built_ = false;
+  DisplayObject* miniMenu_ = nullptr;
+};
+
+}  // namespace gq
