@@ -4,6 +4,7 @@
 #include "data/TextManager.h"
 #include "display/GenericBar.h"
 #include "display/GenericRequest.h"
+#include "display/MainMenu.h"
 #include "display/PanelLanguage.h"
 #include "display/Panel.h"
 #include "engine/LivesTimer.h"

@@ -101,6 +101,8 @@ class PlayerData : public GameEvents {
   void localScore(const std::vector<std::uint32_t>& v) { data_["localScore"] = v; }
 
   static constexpr const char* kStoreEntry = "userPref";
+  // An unsigned key of any record, read as the accessors read it.
+  static std::uint32_t u32Of(const nlohmann::json& record, const char* k);
 
  private:
   void load();
@@ -112,7 +114,7 @@ class PlayerData : public GameEvents {
   std::uint32_t u32(const char* k) const { return u32Of(data_, k); }
   bool flag(const char* k) const;
   std::string text(const char* k) const;
-  static std::uint32_t u32Of(const nlohmann::json& record, const char* k);
+
 
   nlohmann::json data_ = nlohmann::json::object();
 };
