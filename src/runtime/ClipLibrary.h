@@ -32,6 +32,8 @@ class ClipLibrary {
   void setTextEngine(TextEngine* e) { text_ = e; }
 
   bool has(const std::string& asset) const { return assets_.count(asset) > 0; }
+  // Adds or replaces one asset's tree (a manifest node), as tests that bring their own art do.
+  void define(const std::string& asset, nlohmann::json node) { assets_[asset] = std::move(node); }
   // A fresh tree of the asset; an unknown asset gives an empty clip of that class name.
   std::unique_ptr<Clip> create(const std::string& asset) const;
 
