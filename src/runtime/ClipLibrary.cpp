@@ -124,11 +124,12 @@ std::unique_ptr<DisplayObject> ClipLibrary::build(const json& n) const {
       t->format.outline = n["outline"].value("width", 0.0);
       t->format.outlineColor = colorOf(n["outline"].value("color", "#000000"));
     }
-    auto box = n.value("box", json::array({0, 0, 100, 30}));
     // The field's origin is its box's top-left corner.
-    t->x += box[0].get<double>();
-    t->y += box[1].get<double>();
-    t->setBox(box[2].get<double>(), box[3].get<double>());
+    if (auto box = n.find("box"); box != n.end() && box->is_array() && box->size() == 4) {
+      t->x += (*box)[0].get<double>();
+      t->y += (*box)[1].get<double>();
+      t->setBox((*box)[2].get<double>(), (*box)[3].get<double>());
+    }
     t->multiline = n.value("multiline", false);
     t->wordWrap = n.value("wordWrap", false);
     t->setText(n.value("text", ""));
@@ -137,11 +138,13 @@ std::unique_ptr<DisplayObject> ClipLibrary::build(const json& n) const {
   }
   auto c = std::make_unique<Clip>();
   fill(*c, n);
-  for (auto& child : n.value("children", json::array())) c->addChild(build(child));
-  if (n.contains("frames")) {
+  // By reference: value() would copy every subtree at every level.
+  if (auto kids = n.find("children"); kids != n.end() && kids->is_array())
+    for (const json& child : *kids) c->addChild(build(child));
+  if (auto fr = n.find("frames"); fr != n.end() && fr->is_array()) {
     c->fps = n.value("fps", 30.0);
     c->loop = n.value("loop", true);
-    for (auto& frame : n["frames"]) {
+    for (const json& frame : *fr) {
       std::vector<std::unique_ptr<DisplayObject>> kids;
       for (auto& child : frame) kids.push_back(build(child));
       c->addFrame(std::move(kids));
