@@ -36,18 +36,12 @@ Gemquad::~Gemquad() {
 }
 
 void Gemquad::start() {
+  // The menu, with its splash; then the music fading in, and the network check every 30 s.
+  menu = addChild(std::make_unique<MainMenu>(this));
   setUpMusic(false);
   fadeInMusic();
-  auto board = std::make_unique<Panel>(this, 60000, 5000, 86, false, false, false, false, false, false);
-  panel = addChild(std::move(board));
   pingTime_.start();
   checkNetwork();
-  // The bar comes when the splash has gone (the menu calls for it once it exists); a round is
-  // in play, so it waits out of sight until the pause panel brings it in.
-  platform.scheduler.after(2800, [this] {
-    setUpGenericBar();
-    if (panel) genericBar->hide();
-  }, life());
 }
 
 void Gemquad::checkNetwork() {
@@ -278,10 +272,11 @@ void Gemquad::exitGame() {
     stopMusicGhost();
     if (musicIsOn) resumeMusic();
   }
-  // The main menu shows here once it exists; until then the game goes straight on to a new
-  // round.
-  auto board = std::make_unique<Panel>(this, 60000, 5000, 86, false, false, false, false, false, false);
-  panel = addChild(std::move(board));
+  // Back on the menu as it was left, the top bar at the top sliding in.
+  if (genericBar) genericBar->hide();
+  setGenericToTop();
+  if (menu) menu->visible = true;
+  if (genericBar) genericBar->show();
 }
 
 void Gemquad::openAd() { killAd(); }

@@ -16,6 +16,7 @@ struct Life : test::Game {
   Panel* p = nullptr;
   Life() {
     root->start();
+    root->goGameArcade();  // a new player's first Play: straight into a round for now
     p = root->panel;
     wait(600);  // the music has faded in
   }

@@ -57,8 +57,6 @@ struct Bar : test::Game {
 TEST(TopBar, SlidesInAndShowsTheCoinsAndTheFlag) {
   Bar g;
   ASSERT_NE(g.bar(), nullptr);
-  EXPECT_GT(g.bar()->x, g.stage.stageWidth());  // a round is in play: the bar waits out of sight
-  g.bar()->show();
   g.wait(600);
   EXPECT_NEAR(g.bar()->x, g.stage.stageWidth() - g.bar()->getBounds().w + 10, 1e-6);
   g.root->playerData->kestoCoins(120);
@@ -104,6 +102,7 @@ TEST(TopBar, TheMusicSwitchStopsAndRestartsTheTrackAndKeepsTheChoice) {
 
 TEST(LanguagePanel, AChoiceSwitchesTheGameAndRefreshesThePausePanel) {
   Bar g;
+  g.root->goGameArcade();
   g.wait(600);
   g.root->panel->pausarJuego();
   auto* pausa = static_cast<PanelPausa*>(g.root->panel->panelPausa);

@@ -29,11 +29,9 @@ void MainMenu::addedToStage() {
     miniMenu_->visible = false;
     miniMenu_->cacheAsBitmap = true;
   }
-  Rect b = art->getBounds(art.get());
-  if (b.w > 0 && b.h > 0) {
-    art->scaleX = stage.stageWidth() / b.w;
-    art->scaleY = stage.stageHeight() / b.h;
-  }
+  // The art is drawn on a 768 × 1280 page (some of it runs past the edges); stretched to the stage.
+  art->scaleX = stage.stageWidth() / kArtW;
+  art->scaleY = stage.stageHeight() / kArtH;
   menu = addChild(std::move(art));
   menuOp = menu->findByName("menuOp");
   bt_play = menuOp ? menuOp->findByName("bt_play") : nullptr;

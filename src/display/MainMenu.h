@@ -24,6 +24,7 @@ class MainMenu : public Clip {
   DisplayObject* bt_howTo = nullptr;
   bool inGameBomba = false, inGamePerla = false, inGameTime = false, inGameSkull = false;
   static constexpr double fadeTime = 0.3;
+  static constexpr double kArtW = 768, kArtH = 1280;
 
   void setUpMainMenu();
   void updateButtons();
