@@ -51,19 +51,19 @@ def one_run(display):
     while first[0] is None and p.poll() is None:
         time.sleep(0.005)
     t_first = time.monotonic() - start
-    time.sleep(1.5)
+    time.sleep(3.0 + 1.5)  # the menu, then the pause panel settles
     c0, w0 = cpu_seconds(p.pid), time.monotonic()
-    time.sleep(10)
+    time.sleep(9)
     c1, w1 = cpu_seconds(p.pid), time.monotonic()
     idle = 100 * (c1 - c0) / (w1 - w0)
     # The fall starts at 11.5 s of script time, that is about now.
-    while time.monotonic() - start < t_first + 11.45:
+    while time.monotonic() - start < t_first + 3.0 + 11.45:
         time.sleep(0.005)
     f0, c2 = time.monotonic() - start, cpu_seconds(p.pid)
     time.sleep(2.6)
     f1, c3 = time.monotonic() - start, cpu_seconds(p.pid)
     # The burst starts 3.5 s after the fall's clear.
-    while time.monotonic() - start < t_first + 11.45 + 3.5:
+    while time.monotonic() - start < t_first + 3.0 + 11.45 + 3.5:
         time.sleep(0.005)
     b0, c4 = time.monotonic() - start, cpu_seconds(p.pid)
     time.sleep(1.5)
