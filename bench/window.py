@@ -5,7 +5,7 @@ paused round (nothing moves), peak memory, and CPU per frame during a clear and 
 whole board and during a cannonball's burst.
 Usage: bench/window.py [build/gemquad] [runs]"""
 
-import os, shutil, subprocess, sys, threading, time
+import os, shutil, subprocess, sys, tempfile, threading, time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GAME = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "build", "gemquad")
@@ -31,7 +31,10 @@ def one_run(display):
     env = dict(os.environ, DISPLAY=display, SDL_RENDER_DRIVER="software", SDL_AUDIODRIVER="dummy",
                GEMQUAD_TRACE_FIRST_FRAME="1", GEMQUAD_TRACE_FRAMES="1")
     start = time.monotonic()
-    p = subprocess.Popen([GAME, "--size", "540x900", "--seed", "3", "--script", os.path.join(HERE, "fall.gqs")],
+    # A fresh profile each run: a player with all lives.
+    data = tempfile.mkdtemp(prefix="gemquad-bench-")
+    p = subprocess.Popen([GAME, "--size", "540x900", "--seed", "3", "--data-dir", data, "--script",
+                          os.path.join(HERE, "fall.gqs")],
                          env=env, stderr=subprocess.PIPE, text=True)
     frames = []  # (seconds since start, draw ms)
     first = [None]
@@ -73,6 +76,7 @@ def one_run(display):
     draw = [ms for (at, ms) in frames if f0 <= at <= f1]
     nb = sum(1 for (at, _) in frames if b0 <= at <= b1)
     p.wait(timeout=10)
+    shutil.rmtree(data, ignore_errors=True)
     return {"first_ms": first[0], "first_ms_from_main": inside[0], "idle_pct": idle, "peak_mb": peak / 1024,
             "fall_frames": n, "fall_cpu_ms_per_frame": 1000 * (c3 - c2) / max(n, 1),
             "fall_draw_ms_max": max(draw) if draw else 0, "fall_draw_ms_mean": sum(draw) / max(len(draw), 1),

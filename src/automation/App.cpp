@@ -142,6 +142,7 @@ int runWindow(const Options& o, Platform& p, Gemquad& root, SdlText& text, doubl
     return 1;
   }
   auto draw = std::make_unique<SdlRenderer>(ren, p.clips, text);
+  draw->setIncremental(true);
 
   std::unique_ptr<Script> script;
   std::unique_ptr<ShotRenderer> shots;
@@ -228,6 +229,7 @@ int runWindow(const Options& o, Platform& p, Gemquad& root, SdlText& text, doubl
 
     std::uint64_t fp = SdlRenderer::fingerprint(p.stage);
     if (dirty || fp != shown) {
+      if (dirty) draw->redrawAll();
       int w = 1, h = 1;
       double t0 = realMs();
       SDL_GetRendererOutputSize(ren, &w, &h);

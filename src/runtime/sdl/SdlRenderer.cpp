@@ -41,21 +41,27 @@ void SdlRenderer::loadPages(double scale) {
     dropCopiesOf(t);
     if (t) SDL_DestroyTexture(t);
   }
-  pages_.clear();
-  pageSize_.clear();
   scale_ = scale;
-  for (auto& file : clips_.pages(scale)) {
-    SDL_Texture* t = nullptr;
-    SDL_Point size{1, 1};
-    if (SDL_Surface* s = IMG_Load(file.c_str())) {
-      size = {s->w, s->h};
-      t = SDL_CreateTextureFromSurface(r_, s);
+  // Pages load when a picture on them is first drawn: a screen never shown costs nothing.
+  pageFiles_ = clips_.pages(scale);
+  pages_.assign(pageFiles_.size(), nullptr);
+  pageSize_.assign(pageFiles_.size(), SDL_Point{1, 1});
+  pageTried_.assign(pageFiles_.size(), false);
+}
+
+SDL_Texture* SdlRenderer::page(int i) {
+  if (i < 0 || static_cast<std::size_t>(i) >= pages_.size()) return nullptr;
+  if (!pageTried_[i]) {
+    pageTried_[i] = true;
+    flush();
+    if (SDL_Surface* s = IMG_Load(pageFiles_[i].c_str())) {
+      pageSize_[i] = {s->w, s->h};
+      pages_[i] = SDL_CreateTextureFromSurface(r_, s);
       SDL_FreeSurface(s);
-      if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      if (pages_[i]) SDL_SetTextureBlendMode(pages_[i], SDL_BLENDMODE_BLEND);
     }
-    pages_.push_back(t);
-    pageSize_.push_back(size);
   }
+  return pages_[i];
 }
 
 void SdlRenderer::draw(const Stage& stage, int w, int h) {
@@ -70,15 +76,128 @@ void SdlRenderer::draw(const Stage& stage, int w, int h) {
   }
 
   ++frameNo_;
-  SDL_SetRenderDrawColor(r_, 8, 10, 24, 255);
-  SDL_RenderSetClipRect(r_, nullptr);
-  SDL_RenderClear(r_);
   clips_stack_.clear();
+  SDL_RenderSetClipRect(r_, nullptr);
+  // Where the frame differs from the last one. Only a target that keeps its pixels between
+  // frames (the software renderer's) can be drawn in part.
+  Rect dirty{0, 0, static_cast<double>(w), static_cast<double>(h)};
+  if (incremental_ && software_ && !fullNext_) dirty = changedArea(stage);
+  else changedArea(stage);  // keeps the record of what shows up to date
+  fullNext_ = false;
+  cull_ = !(dirty.x <= 0 && dirty.y <= 0 && dirty.w >= w && dirty.h >= h);
+  if (dirty.empty()) return;
+  dirty_ = dirty;
+  pushClip(dirty);
+  SDL_SetRenderDrawColor(r_, 8, 10, 24, 255);
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  SDL_FRect fill{static_cast<float>(dirty.x), static_cast<float>(dirty.y), static_cast<float>(dirty.w),
+                 static_cast<float>(dirty.h)};
+  SDL_RenderFillRectF(r_, &fill);
   for (std::size_t i = 0; i < stage.numChildren(); ++i) {
     const DisplayObject* c = stage.childAt(i);
     node(*c, base_ * c->localMatrix(), 1, Tint{});
   }
   flush();
+  popClip();
+}
+
+namespace {
+
+void mixBytes(std::uint64_t& h, const void* data, std::size_t n) {
+  auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < n; ++i) {
+    h ^= p[i];
+    h *= 1099511628211ull;
+  }
+}
+template <class T>
+void mixValue(std::uint64_t& h, const T& v) {
+  mixBytes(h, &v, sizeof v);
+}
+
+}  // namespace
+
+// Every object's look (its place on the screen, opacity, picture, frame, text) and where it
+// shows, compared with the last frame: the box around everything that moved, came or went.
+Rect SdlRenderer::changedArea(const Stage& stage) {
+  std::unordered_map<const DisplayObject*, Seen> now;
+  now.reserve(seen_objects_.size() + 16);
+  Rect dirty;
+  std::function<void(const DisplayObject&, const Affine&, double)> walk = [&](const DisplayObject& o, const Affine& m,
+                                                                               double alpha) {
+    if (!o.visible || o.isMask()) return;
+    alpha *= o.alpha;
+    if (alpha <= 0.002) return;
+    std::uint64_t h = 1469598103934665603ull;
+    mixValue(h, m.a);
+    mixValue(h, m.b);
+    mixValue(h, m.c);
+    mixValue(h, m.d);
+    mixValue(h, m.tx);
+    mixValue(h, m.ty);
+    mixValue(h, alpha);
+    mixValue(h, static_cast<const void*>(o.mask()));
+    mixValue(h, o.dropShadow.has_value());
+    mixValue(h, o.glow.has_value());
+    if (const DisplayObject* mk = o.mask()) {
+      Affine mm = base_ * mk->worldMatrix();
+      mixValue(h, mm.a);
+      mixValue(h, mm.tx);
+      mixValue(h, mm.ty);
+    }
+    Rect own = o.contentBounds();
+    if (auto* b = dynamic_cast<const Bitmap*>(&o)) mixValue(h, b->image);
+    if (auto* sh = dynamic_cast<const Shape*>(&o))
+      for (auto& f : sh->fills) {
+        mixValue(h, f.x);
+        mixValue(h, f.y);
+        mixValue(h, f.w);
+        mixValue(h, f.h);
+        mixValue(h, f.alpha);
+        mixValue(h, f.color.r);
+        mixValue(h, f.color.g);
+        mixValue(h, f.color.b);
+      }
+    if (auto* t = dynamic_cast<const TextField*>(&o)) {
+      mixBytes(h, t->text().data(), t->text().size());
+      mixValue(h, t->format.size);
+      mixValue(h, t->format.color.r);
+      mixBytes(h, t->format.font.data(), t->format.font.size());
+    }
+    Rect screen = own.empty() ? Rect{} : m.mapRect(own);
+    if (!screen.empty()) {
+      // Room for outlines, drop shadows and glows around what the object draws.
+      const double pad = 14;
+      screen = {screen.x - pad, screen.y - pad, screen.w + 2 * pad, screen.h + 2 * pad};
+      auto it = seen_objects_.find(&o);
+      if (it == seen_objects_.end()) {
+        dirty = dirty.united(screen);
+      } else {
+        if (it->second.hash != h) dirty = dirty.united(screen).united(it->second.screen);
+        it->second.visited = true;
+      }
+      now[&o] = {h, screen, false};
+    }
+    for (std::size_t i = 0; i < o.numChildren(); ++i) {
+      const DisplayObject* c = o.childAt(i);
+      walk(*c, m * c->localMatrix(), alpha);
+    }
+  };
+  for (std::size_t i = 0; i < stage.numChildren(); ++i) {
+    const DisplayObject* c = stage.childAt(i);
+    walk(*c, base_ * c->localMatrix(), 1);
+  }
+  for (auto& [o, seen] : seen_objects_)
+    if (!seen.visited) dirty = dirty.united(seen.screen);  // gone since the last frame
+  seen_objects_ = std::move(now);
+  Rect screenRect{0, 0, static_cast<double>(outW_), static_cast<double>(outH_)};
+  dirty = dirty.intersected(screenRect);
+  if (dirty.empty()) return {};
+  // Whole pixels, and a full frame when most of it changed anyway.
+  Rect px{std::floor(dirty.x), std::floor(dirty.y), std::ceil(dirty.x + dirty.w) - std::floor(dirty.x),
+          std::ceil(dirty.y + dirty.h) - std::floor(dirty.y)};
+  if (px.w * px.h > 0.6 * outW_ * outH_) return screenRect;
+  return px;
 }
 
 namespace {
@@ -180,6 +299,16 @@ void SdlRenderer::node(const DisplayObject& o, const Affine& m, double alpha, co
 }
 
 void SdlRenderer::drawOwn(const DisplayObject& o, const Affine& m, double alpha, const Tint& tint) {
+  if (cull_) {
+    // Outside the part of the frame being drawn: nothing to do.
+    Rect own = o.contentBounds();
+    if (!own.empty()) {
+      Rect screen = m.mapRect(own);
+      const double pad = 14;
+      Rect padded{screen.x - pad, screen.y - pad, screen.w + 2 * pad, screen.h + 2 * pad};
+      if (padded.intersected(dirty_).empty()) return;
+    }
+  }
   if (auto* b = dynamic_cast<const Bitmap*>(&o)) {
     drawBitmap(*b, m, alpha, tint);
   } else if (auto* s = dynamic_cast<const Shape*>(&o)) {
@@ -405,9 +534,10 @@ void SdlRenderer::drawBitmap(const Bitmap& b, const Affine& m, double alpha, con
   auto it = img.at.find(scale_);
   if (it == img.at.end()) return;
   const auto& at = it->second;
-  if (at.page < 0 || static_cast<std::size_t>(at.page) >= pages_.size() || !pages_[at.page]) return;
+  SDL_Texture* tex = page(at.page);
+  if (!tex) return;
   SDL_Point ps = pageSize_[at.page];
-  quad(pages_[at.page], m, b.bounds,
+  quad(tex, m, b.bounds,
        {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w), static_cast<float>(at.h)}, ps, alpha,
        tint);
 }

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <string>
 #include <unordered_map>
+#include <functional>
 #include <vector>
 
 #include <SDL.h>
@@ -32,6 +33,11 @@ class SdlRenderer {
 
   // A fingerprint of everything that shows: equal fingerprints draw equal frames.
   static std::uint64_t fingerprint(const DisplayObject& root);
+
+  // Draw only what changed since the last frame (the target keeps its pixels in between).
+  void setIncremental(bool on) { incremental_ = on; }
+  // The next frame is drawn whole (after the window was exposed or resized).
+  void redrawAll() { fullNext_ = true; }
 
   // Pixels per design unit at which the last frame was drawn.
   double pixelScale() const { return pixelScale_; }
@@ -73,7 +79,10 @@ class SdlRenderer {
   SdlText& text_;
   double scale_ = 0;  // the atlas bucket loaded
   int bucketW_ = 0, bucketH_ = 0;  // the output size it was chosen for
+  SDL_Texture* page(int i);
   std::vector<SDL_Texture*> pages_;
+  std::vector<std::string> pageFiles_;
+  std::vector<bool> pageTried_;
   std::vector<SDL_Point> pageSize_;
   SDL_Texture* white_ = nullptr;  // a 1 × 1 white texture for shapes
   Affine base_;
@@ -97,6 +106,15 @@ class SdlRenderer {
     std::size_t bytes;
   };
   bool software_ = false;
+  bool incremental_ = false, fullNext_ = true, cull_ = false;
+  Rect dirty_;
+  struct Seen {
+    std::uint64_t hash;
+    Rect screen;
+    bool visited;
+  };
+  std::unordered_map<const DisplayObject*, Seen> seen_objects_;
+  Rect changedArea(const Stage& stage);
   int outW_ = 1, outH_ = 1;
   SDL_Texture* layer_ = nullptr;  // for drawing through a circular mask
   int layerW_ = 0, layerH_ = 0;
