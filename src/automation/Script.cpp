@@ -7,6 +7,8 @@
 #include "Gemquad.h"
 #include "display/Bloque.h"
 #include "display/BarraTiempo.h"
+#include "display/GenericBar.h"
+#include "display/MainMenu.h"
 #include "display/Panel.h"
 #include "engine/LivesTimer.h"
 
@@ -139,6 +141,25 @@ json Script::state() const {
     tracks.push_back(ch ? json{{"playing", ch->playing()}, {"volume", ch->volume()}, {"position", ch->position()}}
                         : json{{"playing", false}, {"volume", 0}, {"position", 0}});
   s["music"] = {{"musicIsOn", host_.root.musicIsOn}, {"ghostMusic", host_.root.ghostMusic}, {"tracks", tracks}};
+  if (const GenericBar* bar = host_.root.genericBar) {
+    json frames = json::object();
+    for (const char* b : {"bt_wireless", "bt_music", "bt_idioma"})
+      if (auto* c = dynamic_cast<const Clip*>(bar->findByName(b))) frames[b] = c->currentFrame();
+    s["genericBar"] = {{"x", bar->x}, {"y", bar->y}, {"hasNet", bar->hasNet}, {"frames", frames}};
+  }
+  if (const MainMenu* m = host_.root.menu) {
+    json ticks = json::array();
+    const DisplayObject* mini = m->menu ? m->menu->findByName("miniMenu") : nullptr;
+    for (int i = 0; i < 5; ++i) {
+      const DisplayObject* slot = mini ? mini->findByName("prize" + std::to_string(i)) : nullptr;
+      auto* check = dynamic_cast<const Clip*>(slot ? slot->findByName("check") : nullptr);
+      ticks.push_back(check && check->currentFrame() == 2);
+    }
+    s["menu"] = {{"visible", m->visible},
+                 {"miniMenu", mini && mini->visible},
+                 {"ticks", ticks},
+                 {"items", {m->inGameBomba, m->inGamePerla, m->inGameTime, m->inGameSkull}}};
+  }
   if (host_.root.livesTimer)
     s["lives"] = {{"running", host_.root.livesTimer->running()}, {"nextIn", host_.root.livesTimer->nextIn()}};
   if (host_.root.panel) s["board"] = boardState(*host_.root.panel);
