@@ -5,6 +5,8 @@
 #include "Fixture.h"
 #include "data/PlayerData.h"
 #include "display/BarraTiempo.h"
+#include "display/GenericBar.h"
+#include "display/MainMenu.h"
 #include "engine/LivesTimer.h"
 
 namespace gq {
@@ -85,6 +87,47 @@ TEST(AppLife, DuringCursedTimeOnlyTheBonusBoardAndItsTrackPauseAndResume) {
   EXPECT_TRUE(g.p->gameInPause);  // the main board stays paused under it
   EXPECT_TRUE(g.root->gameMusicChannel[1]->playing());
   EXPECT_NEAR(g.root->gameMusicChannel[1]->position(), at, 1);
+}
+
+}  // namespace
+}  // namespace gq
+
+namespace gq {
+namespace {
+
+TEST(AppLife, ADeactivationOnTheMenuOnlyPausesTheMusic) {
+  test::Game g;
+  g.root->start();
+  g.root->handleActivate();
+  g.wait(3000);
+  g.root->handleDeactivate();
+  EXPECT_FALSE(g.root->gameMusicChannel[0]->playing());
+  EXPECT_EQ(g.root->panel, nullptr);
+  g.root->handleActivate();
+  EXPECT_TRUE(g.root->gameMusicChannel[0]->playing());
+}
+
+TEST(AppLife, LeavingFromTheBonusBoardsPauseRemovesBothBoardsAndBringsTheMainTrackBack) {
+  test::Game g;
+  g.root->start();
+  g.wait(3000);
+  g.root->goGameArcade();
+  Panel* p = g.root->panel;
+  p->replaceBoard(test::gridOf("2f26 6666  2226 6666  6666 6666  6666 6666  6666 6666  6666 6666  6666 6666  6666 6666"));
+  g.touch(p, 0, 0);
+  g.touch(p, 1, 2);
+  g.wait(2000);
+  ASSERT_NE(g.root->panelGhost, nullptr);
+  EXPECT_TRUE(g.root->ghostMusic);
+  g.root->panelGhost->pausarJuego();
+  g.root->panelGhost->exitGame();
+  g.wait(20);
+  EXPECT_EQ(g.root->panel, nullptr);
+  EXPECT_EQ(g.root->panelGhost, nullptr);
+  EXPECT_FALSE(g.root->ghostMusic);
+  EXPECT_TRUE(g.root->gameMusicChannel[0]->playing());
+  EXPECT_TRUE(g.root->menu->visible);
+  EXPECT_DOUBLE_EQ(g.root->genericBar->y, 0);
 }
 
 }  // namespace
