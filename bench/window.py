@@ -3,13 +3,14 @@
 time to first frame (from the launch, and from the program's main), idle CPU over 10 s of a
 paused round (nothing moves), peak memory, and CPU per frame during a clear and fall of the
 whole board and during a cannonball's burst.
-Usage: bench/window.py [build/gemquad] [runs]"""
+Usage: bench/window.py [build/gemquad] [runs] [menu]"""
 
 import os, shutil, subprocess, sys, tempfile, threading, time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GAME = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "build", "gemquad")
 RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+MENU = len(sys.argv) > 3 and sys.argv[3] == "menu"  # only the menu: first frame, idle, memory
 TICK = os.sysconf("SC_CLK_TCK")
 
 
@@ -34,7 +35,7 @@ def one_run(display):
     # A fresh profile each run: a player with all lives.
     data = tempfile.mkdtemp(prefix="gemquad-bench-")
     p = subprocess.Popen([GAME, "--size", "540x900", "--seed", "3", "--data-dir", data, "--script",
-                          os.path.join(HERE, "fall.gqs")],
+                          os.path.join(HERE, "menu.gqs" if MENU else "fall.gqs")],
                          env=env, stderr=subprocess.PIPE, text=True)
     frames = []  # (seconds since start, draw ms)
     first = [None]
@@ -54,6 +55,16 @@ def one_run(display):
     while first[0] is None and p.poll() is None:
         time.sleep(0.005)
     t_first = time.monotonic() - start
+    if MENU:
+        time.sleep(4)  # the splash has gone, the top bar is in
+        c0, w0 = cpu_seconds(p.pid), time.monotonic()
+        time.sleep(10)
+        c1, w1 = cpu_seconds(p.pid), time.monotonic()
+        peak = peak_kb(p.pid)
+        p.wait(timeout=10)
+        shutil.rmtree(data, ignore_errors=True)
+        return {"first_ms": first[0], "first_ms_from_main": inside[0],
+                "menu_idle_pct": 100 * (c1 - c0) / (w1 - w0), "peak_mb": peak / 1024}
     time.sleep(3.0 + 1.5)  # the menu, then the pause panel settles
     c0, w0 = cpu_seconds(p.pid), time.monotonic()
     time.sleep(9)
