@@ -89,6 +89,26 @@ TEST(Touch, ChildrenThatDoNotTakeTouchesPassThemToTheirParentAndEventsBubble) {
   EXPECT_EQ(log, (std::vector<std::string>{"button:button", "button:face"}));
 }
 
+TEST(Touch, ALabelLetsTouchesThroughButCountsInsideAButton) {
+  World w;
+  auto* button = w.stage.addChild(box("button", 0, 0, 100, 40));
+  int taps = 0;
+  button->on(TouchType::Tap, [&](TouchEvent&) { ++taps; });
+  auto label = std::make_unique<TextField>("label");
+  label->setBox(300, 100);  // wider than the button, and on top of it
+  w.stage.addChild(std::move(label));
+  w.stage.tap({50, 20});
+  EXPECT_EQ(taps, 1);
+  // Inside a button that keeps its children's touches, a label is part of the button.
+  auto* other = w.stage.addChild(std::make_unique<DisplayObject>("other"));
+  other->x = 400;
+  other->mouseChildren = false;
+  auto inner = std::make_unique<TextField>("caption");
+  inner->setBox(100, 40);
+  other->addChild(std::move(inner));
+  EXPECT_EQ(w.stage.hitTest({450, 20}), other);
+}
+
 TEST(Touch, APressAndAReleaseOnDifferentObjectsMakeNoTap) {
   World w;
   auto* a = w.stage.addChild(box("a", 0, 0, 100, 100));

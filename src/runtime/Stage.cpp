@@ -17,9 +17,10 @@ Stage::~Stage() {
 
 namespace {
 
-// The deepest object under `p` (in the space of o's parent, `m` mapping o's space to the
-// stage), honouring visibility and the touch flags.
-DisplayObject* hitIn(DisplayObject* o, const Affine& m, Point p) {
+// The deepest object under `p` (`m` mapping o's space to the stage), honouring visibility and
+// the touch flags. Within an object whose children take no touches of their own, every child
+// that shows counts toward that object's area, whatever its own flags say (`shape`).
+DisplayObject* hitIn(DisplayObject* o, const Affine& m, Point p, bool shape = false) {
   if (!o->visible || o->isMask()) return nullptr;
   // Something scaled to nothing covers nothing (and has no inverse to map the point back).
   if (std::abs(m.det()) < 1e-12) return nullptr;
@@ -32,14 +33,16 @@ DisplayObject* hitIn(DisplayObject* o, const Affine& m, Point p) {
     if (!in) return nullptr;
   }
   Point local = m.inverse().apply(p);
+  bool takes = shape || o->mouseEnabled;
   for (std::size_t i = o->numChildren(); i-- > 0;) {
     DisplayObject* c = o->childAt(i);
-    if (DisplayObject* hit = hitIn(c, m * c->localMatrix(), p)) {
-      if (!o->mouseChildren) return o->mouseEnabled ? o : nullptr;
+    if (!o->mouseChildren || shape) {
+      if (hitIn(c, m * c->localMatrix(), p, true)) return takes ? o : nullptr;
+    } else if (DisplayObject* hit = hitIn(c, m * c->localMatrix(), p)) {
       return hit;
     }
   }
-  if (o->mouseEnabled && o->hitContent(local)) return o;
+  if (takes && o->hitContent(local)) return o;
   return nullptr;
 }
 

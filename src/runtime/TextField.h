@@ -30,7 +30,10 @@ class TextEngine {
 
 class TextField : public DisplayObject {
  public:
-  using DisplayObject::DisplayObject;
+  // Labels let touches through to what lies under them; inside a button they still count as
+  // part of it.
+  TextField() { mouseEnabled = false; }
+  explicit TextField(std::string n) : TextField() { name = std::move(n); }
   const char* className() const override { return "TextField"; }
 
   static constexpr double kGutter = 2;  // blank space between the box and the text, per side
