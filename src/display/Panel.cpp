@@ -698,17 +698,7 @@ void Panel::vidaXrecompensa() { vidaXtiempo(); }
 
 DisplayObject* Panel::banner(const std::string& text, double to, double seconds,
                              std::function<void(DisplayObject*)> then) {
-  auto pop = padre->platform.clips.create("ShowPuntos");
-  pop->name = "banner";
-  pop->mouseEnabled = false;
-  pop->mouseChildren = false;
-  if (auto* tf = dynamic_cast<TextField*>(pop->findByName("puntos"))) {
-    tf->setText(text);
-    double w = tf->textWidth() + 2 * TextField::kGutter, h = tf->textHeight() + 2 * TextField::kGutter;
-    tf->setBox(std::max(w, tf->boxWidth()), h);
-    tf->x = -tf->boxWidth() / 2;
-    tf->y = -h / 2;
-  }
+  auto pop = popup("banner", text);
   // At the centre of the board's art.
   Point c{kBoardX + kBoardSize / 2, kBoardY + kBoardSize / 2};
   if (auto* art = fondo_->getChildByName("fondo")) c = art->getBounds(fondo_).center();
@@ -891,20 +881,25 @@ void Panel::showBurst(bool fade) {
 
 // ---------------------------------------------------------------- view
 
-void Panel::animPuntos(const std::string& text, double px, double py) {
-  if (!fondo_) return;
+// The pop-up art with a text, sized to the text and centred on the pop-up's origin.
+std::unique_ptr<Clip> Panel::popup(const std::string& name, const std::string& text) {
   auto pop = padre->platform.clips.create("ShowPuntos");
-  pop->name = "showPuntos";
+  pop->name = name;
   pop->mouseEnabled = false;
   pop->mouseChildren = false;
   if (auto* tf = dynamic_cast<TextField*>(pop->findByName("puntos"))) {
     tf->setText(text);
-    // Sized to the text and centred on the pop-up's origin.
     double w = tf->textWidth() + 2 * TextField::kGutter, h = tf->textHeight() + 2 * TextField::kGutter;
     tf->setBox(std::max(w, tf->boxWidth()), h);
     tf->x = -tf->boxWidth() / 2;
     tf->y = -h / 2;
   }
+  return pop;
+}
+
+void Panel::animPuntos(const std::string& text, double px, double py) {
+  if (!fondo_) return;
+  auto pop = popup("showPuntos", text);
   pop->x = tileLayer_->x + px;
   pop->y = tileLayer_->y + py;
   pop->scaleX = pop->scaleY = 0.2;

@@ -190,6 +190,7 @@ class Panel : public Clip {
   void startShake();
   void startClearWait();
   void showFlames();
+  std::unique_ptr<Clip> popup(const std::string& name, const std::string& text);
   // A banner (the pop-up art) at the centre of the board's art, growing from 0.2 to `to`.
   DisplayObject* banner(const std::string& text, double to, double seconds, std::function<void(DisplayObject*)> then);
   void showBurst(bool fade);

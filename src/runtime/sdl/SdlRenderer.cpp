@@ -636,51 +636,39 @@ void SdlRenderer::drawText(const TextField& t, const Affine& m, double alpha, co
 
 namespace {
 
-void mix(std::uint64_t& h, const void* data, std::size_t n) {
-  auto* p = static_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < n; ++i) {
-    h ^= p[i];
-    h *= 1099511628211ull;
-  }
-}
-template <class T>
-void mixv(std::uint64_t& h, const T& v) {
-  mix(h, &v, sizeof v);
-}
-
 void walk(const DisplayObject& o, std::uint64_t& h) {
-  mixv(h, o.x);
-  mixv(h, o.y);
-  mixv(h, o.scaleX);
-  mixv(h, o.scaleY);
-  mixv(h, o.rotation);
-  mixv(h, o.alpha);
-  mixv(h, o.visible);
-  mixv(h, static_cast<const void*>(o.mask()));
-  mixv(h, o.dropShadow.has_value());
-  mixv(h, o.numChildren());
-  if (auto* c = dynamic_cast<const Clip*>(&o)) mixv(h, c->currentFrame());
-  if (auto* b = dynamic_cast<const Bitmap*>(&o)) mixv(h, b->image);
+  mixValue(h, o.x);
+  mixValue(h, o.y);
+  mixValue(h, o.scaleX);
+  mixValue(h, o.scaleY);
+  mixValue(h, o.rotation);
+  mixValue(h, o.alpha);
+  mixValue(h, o.visible);
+  mixValue(h, static_cast<const void*>(o.mask()));
+  mixValue(h, o.dropShadow.has_value());
+  mixValue(h, o.numChildren());
+  if (auto* c = dynamic_cast<const Clip*>(&o)) mixValue(h, c->currentFrame());
+  if (auto* b = dynamic_cast<const Bitmap*>(&o)) mixValue(h, b->image);
   if (auto* s = dynamic_cast<const Shape*>(&o)) {
     for (auto& f : s->fills) {
-      mixv(h, f.kind);
-      mixv(h, f.x);
-      mixv(h, f.y);
-      mixv(h, f.w);
-      mixv(h, f.h);
-      mixv(h, f.alpha);
-      mixv(h, f.color.r);
-      mixv(h, f.color.g);
-      mixv(h, f.color.b);
+      mixValue(h, f.kind);
+      mixValue(h, f.x);
+      mixValue(h, f.y);
+      mixValue(h, f.w);
+      mixValue(h, f.h);
+      mixValue(h, f.alpha);
+      mixValue(h, f.color.r);
+      mixValue(h, f.color.g);
+      mixValue(h, f.color.b);
     }
   }
   if (auto* t = dynamic_cast<const TextField*>(&o)) {
-    mix(h, t->text().data(), t->text().size());
-    mixv(h, t->boxWidth());
-    mixv(h, t->format.size);
-    mixv(h, t->format.color.r);
-    mixv(h, t->format.color.g);
-    mixv(h, t->format.color.b);
+    mixBytes(h, t->text().data(), t->text().size());
+    mixValue(h, t->boxWidth());
+    mixValue(h, t->format.size);
+    mixValue(h, t->format.color.r);
+    mixValue(h, t->format.color.g);
+    mixValue(h, t->format.color.b);
   }
   if (!o.visible) return;
   for (std::size_t i = 0; i < o.numChildren(); ++i) walk(*o.childAt(i), h);
