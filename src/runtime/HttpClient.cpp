@@ -1,5 +1,7 @@
 #include "runtime/HttpClient.h"
 
+#include <algorithm>
+
 namespace gq {
 
 namespace {
@@ -51,6 +53,40 @@ std::string withQuery(const std::string& url, const Fields& query) {
   else if (base.back() != '?' && base.back() != '&')
     base += '&';
   return base + encodeFields(query) + fragment;
+}
+
+void HttpReports::post(HttpClient::Id id, bool ok, std::string text, HttpClient::OnReply done,
+                       HttpClient::OnError fail, Binding owner) {
+  // Reports the scheduler dropped (their owner died) are forgotten here.
+  std::erase_if(posted_, [this](const auto& kv) { return !s_.pending(kv.second); });
+  posted_[id] = s_.post(
+      [this, id, ok, text = std::move(text), onDone = std::move(done), onFail = std::move(fail)] {
+        // Erased first: the callback may make requests, cancel others or destroy the client.
+        posted_.erase(id);
+        if (ok) {
+          if (onDone) onDone(text);
+        } else if (onFail) {
+          onFail(text);
+        }
+      },
+      std::move(owner));
+}
+
+void HttpReports::cancel(HttpClient::Id id) {
+  auto it = posted_.find(id);
+  if (it == posted_.end()) return;
+  s_.cancel(it->second);
+  posted_.erase(it);
+}
+
+void HttpReports::cancelAll() {
+  for (const auto& [id, posted] : posted_) s_.cancel(posted);
+  posted_.clear();
+}
+
+std::size_t HttpReports::pending() const {
+  return static_cast<std::size_t>(
+      std::count_if(posted_.begin(), posted_.end(), [this](const auto& kv) { return s_.pending(kv.second); }));
 }
 
 }  // namespace gq

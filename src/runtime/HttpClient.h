@@ -8,10 +8,12 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "runtime/Lifetime.h"
+#include "runtime/Scheduler.h"
 
 namespace gq {
 
@@ -39,6 +41,28 @@ class HttpClient {
   virtual void cancel(Id id) = 0;
   // Requests started and not yet reported.
   virtual std::size_t inFlight() const = 0;
+};
+
+// The reports of finished requests, each posted to the scheduler to run as an event of its own;
+// shared by the clients so that cancelling, an owner's end and the client's end all drop them
+// alike.
+class HttpReports {
+ public:
+  explicit HttpReports(Scheduler& s) : s_(s) {}
+  ~HttpReports() { cancelAll(); }
+  HttpReports(const HttpReports&) = delete;
+  HttpReports& operator=(const HttpReports&) = delete;
+
+  void post(HttpClient::Id id, bool ok, std::string text, HttpClient::OnReply done, HttpClient::OnError fail,
+            Binding owner);
+  void cancel(HttpClient::Id id);
+  void cancelAll();
+  // Posted and not yet run (a report whose owner has gone counts until its moment passes).
+  std::size_t pending() const;
+
+ private:
+  Scheduler& s_;
+  std::unordered_map<HttpClient::Id, Scheduler::Id> posted_;
 };
 
 // RFC 3986: every byte but the unreserved ones (A-Z a-z 0-9 - . _ ~) as %XX.

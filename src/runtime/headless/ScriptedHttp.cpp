@@ -6,9 +6,7 @@ namespace gq {
 
 ScriptedHttp::ScriptedHttp(Scheduler& scheduler) : scheduler_(scheduler) {}
 
-ScriptedHttp::~ScriptedHttp() {
-  for (const auto& [id, posted] : posted_) scheduler_.cancel(posted);
-}
+ScriptedHttp::~ScriptedHttp() = default;
 
 HttpClient::Id ScriptedHttp::get(const std::string& url, const Fields& query, OnReply done, OnError fail,
                                  Binding owner) {
@@ -26,7 +24,6 @@ HttpClient::Id ScriptedHttp::loadPicture(const std::string& url, OnReply done, O
 
 HttpClient::Id ScriptedHttp::record(std::string method, const std::string& url, const Fields& fields, bool picture,
                                     OnReply done, OnError fail, Binding owner) {
-  prunePosted();
   Id id = nextId_++;
   requests_.push_back({id, std::move(method), url, fields, picture});
   waiting_.emplace(id, Waiting{std::move(done), std::move(fail), std::move(owner)});
@@ -59,38 +56,15 @@ bool ScriptedHttp::answer(Id id, bool ok, std::string text) {
   if (it == waiting_.end()) return false;
   Waiting w = std::move(it->second);
   waiting_.erase(it);
-  posted_[id] = scheduler_.post(
-      [this, id, ok, text = std::move(text), onDone = std::move(w.done), onFail = std::move(w.fail)] {
-        // Erased first: the callback may make requests, cancel others or destroy this double.
-        posted_.erase(id);
-        if (ok) {
-          if (onDone) onDone(text);
-        } else if (onFail) {
-          onFail(text);
-        }
-      },
-      std::move(w.owner));
+  reports_.post(id, ok, std::move(text), std::move(w.done), std::move(w.fail), std::move(w.owner));
   return true;
 }
 
 void ScriptedHttp::cancel(Id id) {
   waiting_.erase(id);
-  auto it = posted_.find(id);
-  if (it != posted_.end()) {
-    scheduler_.cancel(it->second);
-    posted_.erase(it);
-  }
+  reports_.cancel(id);
 }
 
-// A report whose owner died is dropped by the scheduler without running: forget it too.
-void ScriptedHttp::prunePosted() {
-  std::erase_if(posted_, [this](const auto& kv) { return !scheduler_.pending(kv.second); });
-}
-
-std::size_t ScriptedHttp::inFlight() const {
-  auto due = std::count_if(posted_.begin(), posted_.end(),
-                           [this](const auto& kv) { return scheduler_.pending(kv.second); });
-  return waiting_.size() + static_cast<std::size_t>(due);
-}
+std::size_t ScriptedHttp::inFlight() const { return waiting_.size() + reports_.pending(); }
 
 }  // namespace gq

@@ -74,13 +74,12 @@ class ScriptedHttp final : public HttpClient {
   Id record(std::string method, const std::string& url, const Fields& fields, bool picture, OnReply done,
             OnError fail, Binding owner);
   bool answer(Id id, bool ok, std::string text);
-  void prunePosted();
 
   Scheduler& scheduler_;
   std::vector<Request> requests_;
   std::vector<Rule> rules_;
   std::unordered_map<Id, Waiting> waiting_;
-  std::unordered_map<Id, Scheduler::Id> posted_;
+  HttpReports reports_{scheduler_};
   Id nextId_ = 1;
 };
 

@@ -60,8 +60,7 @@ CurlHttpClient::CurlHttpClient(Scheduler& scheduler, Options options)
 
 CurlHttpClient::~CurlHttpClient() {
   scheduler_.cancel(frame_);
-  for (const auto& [id, posted] : posted_) scheduler_.cancel(posted);
-  posted_.clear();
+  reports_.cancelAll();
   for (auto& [id, t] : transfers_)
     if (multi_) curl_multi_remove_handle(multi_, t->easy);
   transfers_.clear();
@@ -84,7 +83,6 @@ HttpClient::Id CurlHttpClient::loadPicture(const std::string& url, OnReply done,
 
 HttpClient::Id CurlHttpClient::start(const std::string& url, std::string body, bool isPost, bool picture,
                                      OnReply done, OnError fail, Binding owner) {
-  prunePosted();
   Id id = nextId_++;
   auto t = std::make_unique<Transfer>();
   t->id = id;
@@ -155,7 +153,6 @@ HttpClient::Id CurlHttpClient::start(const std::string& url, std::string body, b
 }
 
 void CurlHttpClient::poll() {
-  prunePosted();
   if (transfers_.empty()) return;
   int running = 0;
   curl_multi_perform(multi_, &running);
@@ -194,18 +191,7 @@ void CurlHttpClient::finish(Transfer& t, int result) {
 }
 
 void CurlHttpClient::report(Id id, bool ok, std::string text, OnReply done, OnError fail, Binding owner) {
-  Scheduler::Id posted = scheduler_.post(
-      [this, id, ok, text = std::move(text), onDone = std::move(done), onFail = std::move(fail)] {
-        // Erased first: the callback may start requests, cancel others or destroy this client.
-        posted_.erase(id);
-        if (ok) {
-          if (onDone) onDone(text);
-        } else if (onFail) {
-          onFail(text);
-        }
-      },
-      std::move(owner));
-  posted_[id] = posted;
+  reports_.post(id, ok, std::move(text), std::move(done), std::move(fail), std::move(owner));
 }
 
 void CurlHttpClient::dropTransfer(Id id) {
@@ -217,22 +203,9 @@ void CurlHttpClient::dropTransfer(Id id) {
 
 void CurlHttpClient::cancel(Id id) {
   dropTransfer(id);
-  auto it = posted_.find(id);
-  if (it != posted_.end()) {
-    scheduler_.cancel(it->second);
-    posted_.erase(it);
-  }
+  reports_.cancel(id);
 }
 
-// A report whose owner died is dropped by the scheduler without running: forget it too.
-void CurlHttpClient::prunePosted() {
-  std::erase_if(posted_, [this](const auto& kv) { return !scheduler_.pending(kv.second); });
-}
-
-std::size_t CurlHttpClient::inFlight() const {
-  auto waiting = std::count_if(posted_.begin(), posted_.end(),
-                               [this](const auto& kv) { return scheduler_.pending(kv.second); });
-  return transfers_.size() + static_cast<std::size_t>(waiting);
-}
+std::size_t CurlHttpClient::inFlight() const { return transfers_.size() + reports_.pending(); }
 
 }  // namespace gq

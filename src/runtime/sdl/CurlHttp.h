@@ -56,14 +56,13 @@ class CurlHttpClient final : public HttpClient {
   void finish(Transfer& t, int code);
   void report(Id id, bool ok, std::string text, OnReply done, OnError fail, Binding owner);
   void dropTransfer(Id id);
-  void prunePosted();
 
   Scheduler& scheduler_;
   Options options_;
   void* multi_ = nullptr;  // CURLM*
   std::unordered_map<Id, std::unique_ptr<Transfer>> transfers_;
   // Reports handed to the scheduler and not run yet, by request: their scheduler ids.
-  std::unordered_map<Id, Scheduler::Id> posted_;
+  HttpReports reports_{scheduler_};
   Id nextId_ = 1;
   Scheduler::Id frame_ = 0;
   Lifetime life_;

@@ -115,6 +115,35 @@ void mixValue(std::uint64_t& h, const T& v) {
   mixBytes(h, &v, sizeof v);
 }
 
+// What an object itself draws: its picture, its fills, its text and the text's look.
+void mixContent(std::uint64_t& h, const DisplayObject& o) {
+  if (auto* b = dynamic_cast<const Bitmap*>(&o)) mixValue(h, b->image);
+  if (auto* sh = dynamic_cast<const Shape*>(&o)) {
+    for (auto& f : sh->fills) {
+      mixValue(h, f.kind);
+      mixValue(h, f.x);
+      mixValue(h, f.y);
+      mixValue(h, f.w);
+      mixValue(h, f.h);
+      mixValue(h, f.alpha);
+      mixValue(h, f.color.r);
+      mixValue(h, f.color.g);
+      mixValue(h, f.color.b);
+    }
+  }
+  if (auto* t = dynamic_cast<const TextField*>(&o)) {
+    mixBytes(h, t->text().data(), t->text().size());
+    mixBytes(h, t->format.font.data(), t->format.font.size());
+    mixValue(h, t->boxWidth());
+    mixValue(h, t->format.size);
+    mixValue(h, t->format.bold);
+    mixValue(h, t->format.align);
+    mixValue(h, t->format.color.r);
+    mixValue(h, t->format.color.g);
+    mixValue(h, t->format.color.b);
+  }
+}
+
 }  // namespace
 
 // Every object's look (its place on the screen, opacity, picture, frame, text) and where it
@@ -146,24 +175,7 @@ Rect SdlRenderer::changedArea(const Stage& stage) {
       mixValue(h, mm.ty);
     }
     Rect own = o.contentBounds();
-    if (auto* b = dynamic_cast<const Bitmap*>(&o)) mixValue(h, b->image);
-    if (auto* sh = dynamic_cast<const Shape*>(&o))
-      for (auto& f : sh->fills) {
-        mixValue(h, f.x);
-        mixValue(h, f.y);
-        mixValue(h, f.w);
-        mixValue(h, f.h);
-        mixValue(h, f.alpha);
-        mixValue(h, f.color.r);
-        mixValue(h, f.color.g);
-        mixValue(h, f.color.b);
-      }
-    if (auto* t = dynamic_cast<const TextField*>(&o)) {
-      mixBytes(h, t->text().data(), t->text().size());
-      mixValue(h, t->format.size);
-      mixValue(h, t->format.color.r);
-      mixBytes(h, t->format.font.data(), t->format.font.size());
-    }
+    mixContent(h, o);
     Rect screen = own.empty() ? Rect{} : m.mapRect(own);
     if (!screen.empty()) {
       // Room for outlines, drop shadows and glows around what the object draws.
@@ -648,28 +660,7 @@ void walk(const DisplayObject& o, std::uint64_t& h) {
   mixValue(h, o.dropShadow.has_value());
   mixValue(h, o.numChildren());
   if (auto* c = dynamic_cast<const Clip*>(&o)) mixValue(h, c->currentFrame());
-  if (auto* b = dynamic_cast<const Bitmap*>(&o)) mixValue(h, b->image);
-  if (auto* s = dynamic_cast<const Shape*>(&o)) {
-    for (auto& f : s->fills) {
-      mixValue(h, f.kind);
-      mixValue(h, f.x);
-      mixValue(h, f.y);
-      mixValue(h, f.w);
-      mixValue(h, f.h);
-      mixValue(h, f.alpha);
-      mixValue(h, f.color.r);
-      mixValue(h, f.color.g);
-      mixValue(h, f.color.b);
-    }
-  }
-  if (auto* t = dynamic_cast<const TextField*>(&o)) {
-    mixBytes(h, t->text().data(), t->text().size());
-    mixValue(h, t->boxWidth());
-    mixValue(h, t->format.size);
-    mixValue(h, t->format.color.r);
-    mixValue(h, t->format.color.g);
-    mixValue(h, t->format.color.b);
-  }
+  mixContent(h, o);
   if (!o.visible) return;
   for (std::size_t i = 0; i < o.numChildren(); ++i) walk(*o.childAt(i), h);
 }
