@@ -83,12 +83,12 @@ bool parse(int argc, char** argv, Options& o) {
 
 // Where the art lives: the given folder, else beside the program.
 std::string findAssets(const std::string& wanted) {
-  ClipLibrary probe;
-  if (probe.load(wanted)) return wanted;
+  auto has = [](const std::string& dir) { return std::ifstream(dir + "/manifest.json").good(); };
+  if (has(wanted)) return wanted;
   if (char* base = SDL_GetBasePath()) {
     std::string here = std::string(base) + "assets";
     SDL_free(base);
-    if (probe.load(here)) return here;
+    if (has(here)) return here;
   }
   return wanted;
 }
@@ -352,7 +352,7 @@ int runApp(int argc, char** argv) {
                                                         std::chrono::system_clock::now().time_since_epoch().count()));
     // Sound: the mixer in the window (silent when there is no device), none headless; both keep
     // the same time.
-    std::string soundDir = findAssets(o.assets) + "/sounds";
+    std::string soundDir = clips.dir() + "/sounds";
     std::unique_ptr<SoundSystem> sound;
     if (o.headless) {
       auto quiet = std::make_unique<NullSound>(scheduler);

@@ -12,7 +12,15 @@ double placeDialog(Clip& art, double stageW, double stageH) {
   double k = stageW / b.w;
   art.scaleX = art.scaleY = k;
   art.x = -b.x * k;
-  return (stageH - b.h * k) / 2 - b.y * k;
+  double rest = (stageH - b.h * k) / 2 - b.y * k;
+  art.y = rest + stageH / 2;
+  return rest;
+}
+
+void slideDialogIn(Tweens& tweens, DisplayObject& art, double restY) {
+  TweenOptions in;
+  in.ease = Ease::elasticOut();
+  tweens.to(art, {{Prop::Y, restY}}, 0.5, in);
 }
 
 GenericRequest::GenericRequest(Gemquad* owner, std::string m) : padre(owner), mensaje(std::move(m)) {
@@ -25,7 +33,6 @@ void GenericRequest::addedToStage() {
   Stage& stage = padre->platform.stage;
   auto made = padre->platform.clips.create("PanelRequest");
   double restY = placeDialog(*made, stage.stageWidth(), stage.stageHeight());
-  made->y = restY + stage.stageHeight() / 2;
   art = addChild(std::move(made));
 
   text_ = dynamic_cast<TextField*>(art->findByName("labelTienes"));
@@ -54,9 +61,7 @@ void GenericRequest::addedToStage() {
     ok->mouseChildren = false;
     ok->on(TouchType::Tap, [this](TouchEvent&) { padre->kill(this); });
   }
-  TweenOptions in;
-  in.ease = Ease::elasticOut();
-  padre->platform.tweens.to(*art, {{Prop::Y, restY}}, 0.5, in);
+  slideDialogIn(padre->platform.tweens, *art, restY);
   padre->playFX("alert");
   if (text_ && window_) {
     text_->setMask(window_);

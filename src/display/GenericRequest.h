@@ -6,6 +6,7 @@
 
 #include "runtime/DisplayObject.h"
 #include "runtime/TextField.h"
+#include "runtime/Tween.h"
 
 namespace gq {
 
@@ -31,7 +32,10 @@ class GenericRequest : public Clip {
   bool built_ = false;
 };
 
-// The art of a dialog scaled to the stage's width and centred on it; returns the resting y.
+// The art of a dialog scaled to the stage's width, half a screen below its resting place (the
+// stage's middle); returns the resting y.
 double placeDialog(Clip& art, double stageW, double stageH);
+// The dialog comes up to its resting place with an elastic ease in half a second.
+void slideDialogIn(Tweens& tweens, DisplayObject& art, double restY);
 
 }  // namespace gq

@@ -20,7 +20,6 @@ void PanelLanguage::addedToStage() {
   Stage& stage = padre->platform.stage;
   auto made = padre->platform.clips.create("PanelIdioma");
   double restY = placeDialog(*made, stage.stageWidth(), stage.stageHeight());
-  made->y = restY + stage.stageHeight() / 2;
   art = addChild(std::move(made));
   for (const char* code : {"en", "es", "cn", "fr", "it", "de", "th", "ru"}) {
     if (auto* b = art->findByName(std::string("bt_lang_") + code)) {
@@ -34,9 +33,7 @@ void PanelLanguage::addedToStage() {
     x->mouseChildren = false;
     x->on(TouchType::Tap, [this](TouchEvent&) { padre->kill(this); });
   }
-  TweenOptions in;
-  in.ease = Ease::elasticOut();
-  padre->platform.tweens.to(*art, {{Prop::Y, restY}}, 0.5, in);
+  slideDialogIn(padre->platform.tweens, *art, restY);
 }
 
 void PanelLanguage::choose(const std::string& code) {
