@@ -3,14 +3,19 @@
 time to first frame (from the launch, and from the program's main), idle CPU over 10 s of a
 paused round (nothing moves), peak memory, and CPU per frame during a clear and fall of the
 whole board and during a cannonball's burst.
-Usage: bench/window.py [build/gemquad] [runs] [menu]"""
+With "screens", instead: the peak memory over a walk through every screen, and over a second
+walk through them all (nothing may grow from one visit to the next).
+Usage: bench/window.py [build/gemquad] [runs] [menu | screens]"""
 
 import os, shutil, subprocess, sys, tempfile, threading, time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GAME = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "build", "gemquad")
 RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 3
-MENU = len(sys.argv) > 3 and sys.argv[3] == "menu"  # only the menu: first frame, idle, memory
+MODE = sys.argv[3] if len(sys.argv) > 3 else "round"
+MENU = MODE == "menu"  # only the menu: first frame, idle, memory
+SCREENS = MODE == "screens"
+SCREENS_PASS_S = 29.9  # the script time of one walk through the screens
 TICK = os.sysconf("SC_CLK_TCK")
 
 
@@ -18,6 +23,14 @@ def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / TICK
+
+
+def rss_kb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
 
 
 def peak_kb(pid):
@@ -35,7 +48,7 @@ def one_run(display):
     # A fresh profile each run: a player with all lives.
     data = tempfile.mkdtemp(prefix="gemquad-bench-")
     p = subprocess.Popen([GAME, "--size", "540x900", "--seed", "3", "--data-dir", data, "--script",
-                          os.path.join(HERE, "menu.gqs" if MENU else "fall.gqs")],
+                          os.path.join(HERE, "menu.gqs" if MENU else "screens.gqs" if SCREENS else "fall.gqs")],
                          env=env, stderr=subprocess.PIPE, text=True)
     frames = []  # (seconds since start, draw ms)
     first = [None]
@@ -55,6 +68,19 @@ def one_run(display):
     while first[0] is None and p.poll() is None:
         time.sleep(0.005)
     t_first = time.monotonic() - start
+    if SCREENS:
+        peaks = [0, 0]
+        while p.poll() is None:
+            at = time.monotonic() - start - t_first
+            try:
+                kb = rss_kb(p.pid)
+            except OSError:
+                break
+            k = 0 if at < SCREENS_PASS_S else 1
+            peaks[k] = max(peaks[k], kb)
+            time.sleep(0.02)
+        shutil.rmtree(data, ignore_errors=True)
+        return {"first_pass_peak_mb": peaks[0] / 1024, "second_pass_peak_mb": peaks[1] / 1024}
     if MENU:
         time.sleep(4)  # the splash has gone, the top bar is in
         c0, w0 = cpu_seconds(p.pid), time.monotonic()

@@ -1,3 +1,5 @@
+#include <cstdlib>  // defines __GLIBC__ where the C library is glibc
+
 #include "automation/App.h"
 
 #if defined(__GLIBC__)

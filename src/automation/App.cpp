@@ -121,6 +121,13 @@ double realMs() {
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Start-up milestones for the benchmarks, with GEMQUAD_TRACE_PHASES set.
+double gStartMs = 0;
+void phase(const char* name) {
+  static const bool on = std::getenv("GEMQUAD_TRACE_PHASES") != nullptr;
+  if (on) std::fprintf(stderr, "phase %s %.1f\n", name, realMs() - gStartMs);
+}
+
 int runWindow(const Options& o, Platform& p, Gemquad& root, SdlText& text, double startMs) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // When the frame is drawn in software, hand it to the window as it is, not through an OpenGL
@@ -141,6 +148,7 @@ int runWindow(const Options& o, Platform& p, Gemquad& root, SdlText& text, doubl
     SDL_DestroyWindow(win);
     return 1;
   }
+  phase("window");
   auto draw = std::make_unique<SdlRenderer>(ren, p.clips, text);
   draw->setIncremental(true);
 
@@ -238,6 +246,7 @@ int runWindow(const Options& o, Platform& p, Gemquad& root, SdlText& text, doubl
       if (traceFrames) std::fprintf(stderr, "frame %.1f %.2f\n", realMs() - startMs, realMs() - t0);
       shown = fp;
       dirty = false;
+      if (firstFrame) phase("first frame");
       if (firstFrame && traceFirstFrame) std::fprintf(stderr, "first frame: %.1f ms\n", realMs() - startMs);
       firstFrame = false;
     }
@@ -252,6 +261,8 @@ int runWindow(const Options& o, Platform& p, Gemquad& root, SdlText& text, doubl
       double due = p.scheduler.nextTimerDue();
       wait = due < 0 ? -1 : due - t;
     }
+    // Art of screens that have gone is let go a few seconds on, even if nothing is drawn.
+    if (draw->releaseHiddenPages()) wait = wait < 0 ? 1000 : std::min(wait, 1000.0);
     if (script) wait = wait < 0 ? std::max(0.0, scriptResume - realMs()) : std::min(wait, std::max(0.0, scriptResume - realMs()));
     if (!running) break;
     SDL_Event pending;
@@ -268,6 +279,7 @@ int runWindow(const Options& o, Platform& p, Gemquad& root, SdlText& text, doubl
 
 int runApp(int argc, char** argv) {
   const double startMs = realMs();
+  gStartMs = startMs;
   Options o;
   if (!parse(argc, argv, o)) {
     usage();
@@ -281,7 +293,9 @@ int runApp(int argc, char** argv) {
     std::fprintf(stderr, "gemquad: %s\n", SDL_GetError());
     return 1;
   }
+  phase("sdl");
   IMG_Init(IMG_INIT_PNG);
+  phase("img");
 
   Scheduler scheduler;
   if (!o.headless) {
@@ -298,6 +312,7 @@ int runApp(int argc, char** argv) {
     std::fprintf(stderr, "gemquad: the art was not found in %s\n", o.assets.c_str());
     return 1;
   }
+  phase("clips");
   // Settings: the file named, else the user's own, else the defaults.
   std::vector<std::string> warnings;
   Settings settings;
@@ -344,6 +359,7 @@ int runApp(int argc, char** argv) {
   else
     http = std::make_unique<CurlHttpClient>(scheduler);
 
+  phase("services");
   int code = 0;
   {
     Stage stage(scheduler, tweens, &text);
@@ -361,12 +377,15 @@ int runApp(int argc, char** argv) {
     } else {
       sound = std::make_unique<SdlSound>(scheduler, soundDir);
     }
+    phase("sound");
     Platform platform{scheduler, tweens,      stage,    clips, *store, *sound, *http, *interfaces, settings,
                       SDL_GetPlatform(), seed};
     if (!o.headless) platform.keepAwake = [] { SDL_DisableScreenSaver(); };
     auto root = std::make_unique<Gemquad>(platform);
     Gemquad* g = stage.addChild(std::move(root));
+    phase("root");
     g->start();
+    phase("start");
     code = o.headless ? runHeadless(o, platform, *g, text) : runWindow(o, platform, *g, text, startMs);
     stage.removeChildren();
   }

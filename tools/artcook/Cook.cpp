@@ -116,6 +116,9 @@ void writeJson(std::ostream& os, const Json& j, int indent) {
   os << "\n" << std::string(indent, ' ') << (object ? "}" : "]");
 }
 
+// Pixels at scale 1 from which an asset's pictures get pages of their own.
+constexpr double kOwnPagesArea = 400000;
+
 // Identical pictures (a background shared by every frame, the same gem in two files) are
 // stored once.
 class ImageTable {
@@ -187,15 +190,29 @@ void cook(const Options& options) {
       throw CookError(assets[i].file.string() + ": asset \"" + assets[i].name + "\" is also " + assets[i - 1].file.string());
 
   ImageTable table;
-  for (Asset& a : assets) {
+  std::vector<int> owner;  // per image: the first asset that uses it
+  for (std::size_t ai = 0; ai < assets.size(); ++ai) {
+    Asset& a = assets[ai];
     std::vector<int> toImage;
     for (const PictureSource& src : a.pictures) {
       auto pic = rasterize(src, a.file, options.scales);
       toImage.push_back(pic ? table.add(std::move(*pic)) : -1);
+      if (toImage.back() >= static_cast<int>(owner.size())) owner.push_back(static_cast<int>(ai));
     }
     remap(a.root, toImage);
   }
   const auto& images = table.images();
+  // Small assets (the board's pieces, the bars) share pages, so a board of many kinds of piece
+  // draws from one texture; a large one (a screen's art) has pages of its own.
+  {
+    std::vector<double> area(assets.size(), 0);
+    for (std::size_t i = 0; i < images.size(); ++i)
+      area[owner[i]] += static_cast<double>(images[i].bitmaps.back().width) * images[i].bitmaps.back().height /
+                        (options.scales.back() * options.scales.back());
+    const int shared = -1;
+    for (int& o : owner)
+      if (area[o] < kOwnPagesArea) o = shared;
+  }
 
   std::filesystem::create_directories(options.out);
   Json manifest;
@@ -211,21 +228,35 @@ void cook(const Options& options) {
   std::set<std::string> written;
   for (std::size_t k = 0; k < options.scales.size(); ++k) {
     const std::string key = scaleKey(options.scales[k]);
-    std::vector<const Bitmap*> bitmaps;
-    for (const Picture& p : images) bitmaps.push_back(&p.bitmaps[k]);
-    // Pages of 2048 at most: the size every phone's GPU takes, and small enough that loading
-    // one page at a time keeps the peak memory low.
-    Atlas atlas = buildAtlas(bitmaps, 2048);
+    // Each asset's pictures on pages of their own, so a screen loads only its own art. Pages
+    // of 2048 at most: the size every phone's GPU takes.
     Json pages = Json::array();
-    for (std::size_t p = 0; p < atlas.pages.size(); ++p) {
-      std::string name = "atlas-" + key + "-" + std::to_string(p) + ".png";
-      writePng(options.out / name, atlas.pages[p]);
-      pages.push_back(name);
-      written.insert(name);
+    std::vector<Placed> placed(images.size());
+    for (int ai = -1; ai < static_cast<int>(assets.size()); ++ai) {
+      std::vector<const Bitmap*> bitmaps;
+      std::vector<std::size_t> which;
+      for (std::size_t i = 0; i < images.size(); ++i)
+        if (owner[i] == ai) {
+          bitmaps.push_back(&images[i].bitmaps[k]);
+          which.push_back(i);
+        }
+      if (bitmaps.empty()) continue;
+      Atlas atlas = buildAtlas(bitmaps, 2048);
+      const int first = static_cast<int>(pages.size());
+      for (std::size_t p = 0; p < atlas.pages.size(); ++p) {
+        std::string name = "atlas-" + key + "-" + std::to_string(first + p) + ".png";
+        writePng(options.out / name, atlas.pages[p]);
+        pages.push_back(name);
+        written.insert(name);
+      }
+      for (std::size_t j = 0; j < which.size(); ++j) {
+        placed[which[j]] = atlas.placed[j];
+        placed[which[j]].page += first;
+      }
     }
     manifest["pages"][key] = pages;
     for (std::size_t i = 0; i < images.size(); ++i) {
-      const Placed& at = atlas.placed[i];
+      const Placed& at = placed[i];
       imagesJson[i]["at"][key] = {at.page, at.x, at.y, at.width, at.height};
     }
   }

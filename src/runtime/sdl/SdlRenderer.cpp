@@ -12,7 +12,7 @@ namespace gq {
 namespace {
 constexpr std::size_t kTextCacheSize = 256;
 constexpr std::size_t kTextCacheBytes = 1u << 20;
-constexpr std::size_t kCopyBytes = 8u << 20;
+constexpr std::size_t kCopyBytes = 4u << 20;
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* r, const ClipLibrary& clips, SdlText& text) : r_(r), clips_(clips), text_(text) {
@@ -47,10 +47,32 @@ void SdlRenderer::loadPages(double scale) {
   pages_.assign(pageFiles_.size(), nullptr);
   pageSize_.assign(pageFiles_.size(), SDL_Point{1, 1});
   pageTried_.assign(pageFiles_.size(), false);
+  pageShownAt_.assign(pageFiles_.size(), 0);
+}
+
+bool SdlRenderer::releaseHiddenPages() {
+  constexpr std::uint64_t kKeepMs = 3000;
+  const std::uint64_t now = SDL_GetTicks64();
+  bool pending = false;
+  for (std::size_t i = 0; i < pages_.size(); ++i) {
+    if (!pages_[i]) continue;
+    // Shown in the last frame drawn: it still shows, however long ago that was.
+    if (pageShownAt_[i] >= lastWalk_ || now - pageShownAt_[i] < kKeepMs) {
+      pending = pending || pageShownAt_[i] < lastWalk_;
+      continue;
+    }
+    flush();
+    dropCopiesOf(pages_[i]);
+    SDL_DestroyTexture(pages_[i]);
+    pages_[i] = nullptr;
+    pageTried_[i] = false;
+  }
+  return pending;
 }
 
 SDL_Texture* SdlRenderer::page(int i) {
   if (i < 0 || static_cast<std::size_t>(i) >= pages_.size()) return nullptr;
+  pageShownAt_[i] = SDL_GetTicks64();
   if (!pageTried_[i]) {
     pageTried_[i] = true;
     flush();
@@ -83,6 +105,7 @@ void SdlRenderer::draw(const Stage& stage, int w, int h) {
   Rect dirty{0, 0, static_cast<double>(w), static_cast<double>(h)};
   if (incremental_ && software_ && !fullNext_) dirty = changedArea(stage);
   else changedArea(stage);  // keeps the record of what shows up to date
+  releaseHiddenPages();
   fullNext_ = false;
   cull_ = !(dirty.x <= 0 && dirty.y <= 0 && dirty.w >= w && dirty.h >= h);
   if (dirty.empty()) return;
@@ -149,6 +172,8 @@ void mixContent(std::uint64_t& h, const DisplayObject& o) {
 // Every object's look (its place on the screen, opacity, picture, frame, text) and where it
 // shows, compared with the last frame: the box around everything that moved, came or went.
 Rect SdlRenderer::changedArea(const Stage& stage) {
+  const std::uint64_t shownNow = SDL_GetTicks64();
+  lastWalk_ = shownNow;
   std::unordered_map<const DisplayObject*, Seen> now;
   now.reserve(seen_objects_.size() + 16);
   Rect dirty;
@@ -176,6 +201,11 @@ Rect SdlRenderer::changedArea(const Stage& stage) {
     }
     Rect own = o.contentBounds();
     mixContent(h, o);
+    if (auto* b = dynamic_cast<const Bitmap*>(&o); b && b->image >= 0 && static_cast<std::size_t>(b->image) < clips_.images().size()) {
+      const auto& img = clips_.images()[b->image];
+      if (auto at = img.at.find(scale_); at != img.at.end() && static_cast<std::size_t>(at->second.page) < pageShownAt_.size())
+        pageShownAt_[at->second.page] = shownNow;
+    }
     Rect screen = own.empty() ? Rect{} : m.mapRect(own);
     if (!screen.empty()) {
       // Room for outlines, drop shadows and glows around what the object draws.

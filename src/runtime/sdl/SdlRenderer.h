@@ -33,6 +33,10 @@ class SdlRenderer {
 
   // A fingerprint of everything that shows: equal fingerprints draw equal frames.
   static std::uint64_t fingerprint(const DisplayObject& root);
+  // Lets go of the pages whose pictures have not shown for a few seconds (the art of a screen
+  // that has gone); they load again when drawn. Drawing does it too; a window with nothing to
+  // draw calls it while it waits. True while some page is still to go.
+  bool releaseHiddenPages();
 
   // Draw only what changed since the last frame (the target keeps its pixels in between).
   void setIncremental(bool on) { incremental_ = on; }
@@ -84,6 +88,8 @@ class SdlRenderer {
   std::vector<std::string> pageFiles_;
   std::vector<bool> pageTried_;
   std::vector<SDL_Point> pageSize_;
+  std::vector<std::uint64_t> pageShownAt_;  // when a picture on the page last showed (ms)
+  std::uint64_t lastWalk_ = 0;              // when the last frame's pictures were counted
   SDL_Texture* white_ = nullptr;  // a 1 × 1 white texture for shapes
   Affine base_;
   double pixelScale_ = 1;

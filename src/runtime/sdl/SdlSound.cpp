@@ -97,7 +97,32 @@ SdlSound::~SdlSound() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+// Effects stay decoded once heard; a long piece (the bonus round's music, a few megabytes
+// decoded) is let go once nothing plays it, and decoded again next time.
+void SdlSound::releaseIdleLongChunks() {
+  constexpr Uint32 kLongBytes = 1u << 20;
+  for (auto it = chunks_.begin(); it != chunks_.end();) {
+    Mix_Chunk* c = it->second;
+    bool inUse = false;
+    if (c && c->alen >= kLongBytes) {
+      for (int ch = 0; ch < 32 && !inUse; ++ch) {
+        if (!Mix_Playing(ch)) continue;
+        // A chunk started part-way plays over this one's samples.
+        Mix_Chunk* on = Mix_GetChunk(ch);
+        inUse = on && on->abuf >= c->abuf && on->abuf < c->abuf + c->alen;
+      }
+      if (!inUse) {
+        Mix_FreeChunk(c);
+        it = chunks_.erase(it);
+        continue;
+      }
+    }
+    ++it;
+  }
+}
+
 Mix_Chunk* SdlSound::chunk(const std::string& name) {
+  releaseIdleLongChunks();
   auto it = chunks_.find(name);
   if (it != chunks_.end()) return it->second;
   Mix_Chunk* c = Mix_LoadWAV((dir_ + "/" + name + ".ogg").c_str());

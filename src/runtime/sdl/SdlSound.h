@@ -25,6 +25,7 @@ class SdlSound : public NullSound {
  private:
   friend class HeardChannel;
   Mix_Chunk* chunk(const std::string& name);
+  void releaseIdleLongChunks();
 
   std::string dir_;
   bool open_ = false;

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -360,4 +362,36 @@ TEST_F(CookTest, BadInputNamesTheFileAndElement) {
     for (const std::string& e : c.expected) EXPECT_NE(r.output.find(e), std::string::npos) << c.file << ": " << r.output;
     EXPECT_FALSE(fs::exists(dir_ / "bad" / "manifest.json")) << "no manifest after a failed cook";
   }
+}
+
+// A screen's large art gets pages of its own, so showing a screen loads only its art; small
+// pieces share a page, so a board of many kinds of piece draws from one texture.
+TEST_F(CookTest, LargeAssetsHavePagesOfTheirOwn) {
+  std::ofstream(dir_ / "Backdrop.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 800 800\">"
+                                          "<rect width=\"800\" height=\"800\" fill=\"#204060\"/></svg>";
+  Outcome r = runArtcook("--out " + quoted(dir_ / "out") + " --scales 1 " + quoted(dir_ / "Backdrop.svg") + " " +
+                         quoted(fs::path(ARTCOOK_FIXTURES) / "Square.svg") + " " +
+                         quoted(fs::path(ARTCOOK_FIXTURES) / "Gem.svg"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  json m = json::parse(readFile(dir_ / "out" / "manifest.json"));
+  auto pagesOf = [&](const std::string& asset) {
+    std::set<int> pages;
+    std::function<void(const json&)> walk = [&](const json& n) {
+      if (n.value("type", "") == "image") pages.insert(m["images"][n["image"].get<int>()]["at"]["1"][0].get<int>());
+      for (const char* key : {"children"})
+        if (n.contains(key))
+          for (const json& c : n[key]) walk(c);
+      if (n.contains("frames"))
+        for (const json& f : n["frames"])
+          for (const json& c : f) walk(c);
+    };
+    walk(m["assets"][asset]);
+    return pages;
+  };
+  std::set<int> big = pagesOf("Backdrop"), square = pagesOf("Square"), gem = pagesOf("Gem");
+  ASSERT_FALSE(big.empty());
+  ASSERT_FALSE(square.empty());
+  EXPECT_EQ(square, gem) << "small assets share their page";
+  for (int p : big) EXPECT_FALSE(square.count(p)) << "page " << p << " mixes the large asset with small ones";
+  EXPECT_EQ(m["pages"]["1"].size(), big.size() + square.size());
 }
