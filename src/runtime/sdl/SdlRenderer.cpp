@@ -12,7 +12,7 @@ namespace gq {
 namespace {
 constexpr std::size_t kTextCacheSize = 256;
 constexpr std::size_t kTextCacheBytes = 1u << 20;
-constexpr std::size_t kCopyBytes = 4u << 20;
+constexpr std::size_t kCopyBytes = 8u << 20;
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* r, const ClipLibrary& clips, SdlText& text) : r_(r), clips_(clips), text_(text) {
