@@ -1,14 +1,18 @@
 #include "Gemquad.h"
 
+#include "data/Experience.h"
 #include "data/Language.h"
 #include "data/TextManager.h"
 #include "display/GenericBar.h"
+#include "display/CompraItems.h"
 #include "display/GenericRequest.h"
 #include "display/MainMenu.h"
 #include "display/PanelLanguage.h"
 #include "display/Panel.h"
 #include "engine/LivesTimer.h"
 #include "engine/LocalScore.h"
+#include "engine/RewardActions.h"
+#include "engine/Social.h"
 #include "network/GameServer.h"
 #include "network/INetworkInfo.h"
 #include "runtime/Stage.h"
@@ -23,6 +27,9 @@ Gemquad::Gemquad(Platform& p)
   checkNetwork();
   playerData = std::make_unique<PlayerData>(this);
   langData = std::make_unique<Language>(playerData->language());
+  experience = std::make_unique<Experience>();
+  rewards = std::make_unique<RewardActions>(this);
+  social = std::make_unique<Social>(this);
   localScore = std::make_unique<LocalScore>(this);
   livesTimer = std::make_unique<LivesTimer>(this);
   textManager = std::make_unique<TextManager>(this);
@@ -153,7 +160,23 @@ void Gemquad::enterIntro() {
 
 void Gemquad::finComic() { goGameArcade(); }
 
-void Gemquad::openBuy(unsigned, DisplayObject*) {}
+void Gemquad::openBuy(unsigned item, BuyCaller* from) {
+  if (panelCompraItems) return;  // one purchase at a time
+  panelCompraItems = static_cast<CompraItems*>(openDialog(std::make_unique<CompraItems>(this, item)));
+  caller = from;
+  callerLife_ = from ? from->buyerLife() : LifeToken{};
+}
+
+void Gemquad::closeBuy() {
+  if (panelCompraItems) {
+    kill(panelCompraItems);
+    panelCompraItems = nullptr;
+  }
+  BuyCaller* c = caller;
+  caller = nullptr;
+  if (c && !callerLife_.expired()) c->updateButtons();
+  callerLife_.reset();
+}
 
 void Gemquad::setUpGenericBar() {
   if (genericBar) return;

@@ -27,6 +27,11 @@ class TextManager;
 class GenericRequest;
 class GenericBar;
 class MainMenu;
+class Experience;
+class RewardActions;
+class Social;
+class CompraItems;
+class BuyCaller;
 
 class Gemquad : public Clip {
  public:
@@ -41,6 +46,9 @@ class Gemquad : public Clip {
   bool hasNet = false;
   std::unique_ptr<PlayerData> playerData;
   std::unique_ptr<Language> langData;
+  std::unique_ptr<Experience> experience;
+  std::unique_ptr<RewardActions> rewards;
+  std::unique_ptr<Social> social;
   std::unique_ptr<LocalScore> localScore;
   std::unique_ptr<LivesTimer> livesTimer;
   std::unique_ptr<TextManager> textManager;
@@ -60,8 +68,12 @@ class Gemquad : public Clip {
                     bool howTo = false);
   void enterIntro();
   void finComic();
-  // The item purchase dialog; it comes with the progression, and is skipped until then.
-  void openBuy(unsigned item = 0, DisplayObject* caller = nullptr);
+  // The item purchase dialog for an item (0 lives, 1 cannonballs, 2 pearls, 3 clocks, 4 cursed
+  // skulls), on a veil; the caller, if any, is brought up to date when it closes.
+  CompraItems* panelCompraItems = nullptr;
+  BuyCaller* caller = nullptr;
+  void openBuy(unsigned item = 0, BuyCaller* caller = nullptr);
+  void closeBuy();
 
   // The text of an id in the player's language.
   std::string text(unsigned id) const;
@@ -146,6 +158,7 @@ class Gemquad : public Clip {
 
  private:
   std::map<const DisplayObject*, DisplayObject*> veils_;
+  LifeToken callerLife_;
   void startTrack(int track, double from, bool audible);
   void fade(int track, double to, std::function<void()> then = {});
   Timer pingTime_;

@@ -38,6 +38,7 @@ json menuArt() {
                  {"y", 100},
                  {"children", json::array({frames("icono", 6), text("dispo"), text("labelUse"), frames("check", 2),
                                            button("bt_mas")})}};
+    slot["children"][4]["y"] = 150;  // the plus button below the tick box
     slots.push_back(slot);
   }
   json mini = {{"type", "clip"}, {"name", "miniMenu"}, {"y", 600}, {"children", slots}};

@@ -6,6 +6,7 @@
 #include "Fixture.h"
 #include "data/PlayerData.h"
 #include "display/BarraTiempo.h"
+#include "display/PanelFin.h"
 #include "nlohmann/json.hpp"
 #include "engine/LivesTimer.h"
 
@@ -75,7 +76,8 @@ TEST(Round, AtTheEndTilesTakeNoTouchAndTheReplayStartsAfresh) {
   g.touch(p, 0, 0);
   EXPECT_EQ(p->activo, nullptr);
   unsigned lives = g.root->playerData->lives();
-  g.stage.tap(p->panelFin->findByName("bt_playAgain")->getBounds(&g.stage).center());
+  g.wait(PanelFin::countUpSeconds(500) * 1000 + 100);
+  g.stage.tap(p->panelFin->findByName("bt_play")->getBounds(&g.stage).center());
   EXPECT_EQ(p->panelFin, nullptr);
   EXPECT_FALSE(p->isEnd);
   EXPECT_EQ(p->puntos, 0);

@@ -7,9 +7,11 @@
 #include "Gemquad.h"
 #include "display/Bloque.h"
 #include "display/BarraTiempo.h"
+#include "display/CompraItems.h"
 #include "display/GenericBar.h"
 #include "display/MainMenu.h"
 #include "display/Panel.h"
+#include "display/PanelFin.h"
 #include "engine/LivesTimer.h"
 
 namespace gq {
@@ -58,6 +60,59 @@ DisplayObject* search(DisplayObject* o, const std::string& key, bool byClass, bo
   return nullptr;
 }
 
+std::string textOf(const DisplayObject* in, const char* name) {
+  auto* t = dynamic_cast<const TextField*>(in ? in->findByName(name) : nullptr);
+  return t ? t->text() : std::string();
+}
+
+bool shown(const DisplayObject* in, const char* name) {
+  const DisplayObject* o = in ? in->findByName(name) : nullptr;
+  return o && o->visible;
+}
+
+json experienceBar(const Panel& p) {
+  const DisplayObject* bar = p.scoreBar();
+  const DisplayObject* fill = bar ? bar->findByName("progressBar") : nullptr;
+  return {{"level", textOf(bar, "level")},
+          {"percent", textOf(bar, "percent")},
+          {"fill", fill ? fill->scaleX : 0},
+          {"prevLevelPoints", p.prevLevelPoints},
+          {"actualExp", p.actualExp},
+          {"changedLevel", p.changedLevel},
+          {"starsCounter", p.starsCounter}};
+}
+
+json endPanel(const Panel& p) {
+  const PanelFin* f = p.panelFin;
+  if (!f) return nullptr;
+  json slots = json::array();
+  for (int i = 0; i < 5; ++i) {
+    const DisplayObject* s = f->slots.slot(i);
+    auto* check = dynamic_cast<const Clip*>(s ? s->findByName("check") : nullptr);
+    slots.push_back({{"visible", s && s->visible}, {"dispo", textOf(s, "dispo")}, {"ticked", check && check->currentFrame() == 2}});
+  }
+  return {{"visible", f->visible},
+          {"puntos", f->puntos},
+          {"sumaPuntos", f->sumaPuntos},
+          {"countingUp", f->countingUp()},
+          {"title", textOf(f, "label")},
+          {"points", textOf(f, "points")},
+          {"playAgain", shown(f, "bt_play")},
+          {"labelPlay", textOf(f, "labelPlay")},
+          {"noLives", shown(f, "nolives")},
+          {"promotion", shown(f, "spam") ? json(f->promotion()) : json(nullptr)},
+          {"slots", slots}};
+}
+
+json levelUp(const Panel& p) {
+  if (!p.levelUp) return nullptr;
+  auto* icon = dynamic_cast<const Clip*>(p.levelUp->findByName("rewardIcon"));
+  return {{"title", textOf(p.levelUp, "label")},
+          {"message", textOf(p.levelUp, "msg")},
+          {"icon", icon ? icon->currentFrame() : 0},
+          {"share", shown(p.levelUp, "bt_share")}};
+}
+
 json boardState(const Panel& p) {
   json m = json::array();
   for (auto& row : p.matriz) m.push_back(row);
@@ -83,7 +138,10 @@ json boardState(const Panel& p) {
           {"inGamePearl", p.inGamePearl},
           {"inGameTime", p.inGameTime},
           {"inGameSkull", p.inGameSkull},
-          {"tutorialMode", p.tutorialMode}};
+          {"tutorialMode", p.tutorialMode},
+          {"experienceBar", experienceBar(p)},
+          {"endPanel", endPanel(p)},
+          {"levelUp", levelUp(p)}};
 }
 
 }  // namespace
@@ -163,6 +221,9 @@ json Script::state() const {
   if (host_.root.livesTimer)
     s["lives"] = {{"running", host_.root.livesTimer->running()}, {"nextIn", host_.root.livesTimer->nextIn()}};
   if (host_.root.panel) s["board"] = boardState(*host_.root.panel);
+  if (const CompraItems* b = host_.root.panelCompraItems)
+    s["purchase"] = {{"item", b->item}, {"toBuy", b->toBuy}, {"total", b->total()}, {"canBuy", b->canBuy()},
+                     {"balance", textOf(b, "labelTienes")}};
   if (host_.root.panelGhost) s["ghost"] = boardState(*host_.root.panelGhost);
   s["tree"] = dumpTree(host_.stage);
   return s;
@@ -237,6 +298,15 @@ Script::Status Script::run(const std::string& line) {
     if (!p || !p->tileLayer()) return error("no board");
     Point at = p->tileLayer()->localToGlobal(Panel::cellCenter(static_cast<int>(r), static_cast<int>(c)));
     host_.stage.tap(at);
+    return Status::Running;
+  }
+  if (cmd == "profile") {
+    // Sets keys of the profile, as a stored profile would have them.
+    json set = json::parse(rest(line, 1), nullptr, false);
+    if (set.is_discarded() || !set.is_object()) return error("usage: profile {\"KEY\": VALUE, ...}");
+    json rec = host_.root.playerData->record();
+    rec.update(set);
+    host_.root.playerData->setData(rec.dump());
     return Status::Running;
   }
   if (cmd == "board") {

@@ -10,13 +10,6 @@
 
 namespace gq {
 
-const std::array<MainMenu::Slot, 4> MainMenu::kSlots = {{
-    {"bombaActive", "bombas", 2},
-    {"perlaActive", "perlas", 3},
-    {"timeAdderActive", "maxTimeAdder", 4},
-    {"cursedActive", "cursedSkulls", 6},
-}};
-
 MainMenu::MainMenu(Gemquad* owner) : padre(owner) { name = "menu"; }
 
 void MainMenu::addedToStage() {
@@ -25,6 +18,7 @@ void MainMenu::addedToStage() {
   Stage& stage = padre->platform.stage;
   auto art = padre->platform.clips.create("MainMenu");
   miniMenu_ = art->findByName("miniMenu");
+  slots.attach(miniMenu_);
   if (miniMenu_) {
     miniMenu_->visible = false;
     miniMenu_->cacheAsBitmap = true;
@@ -51,28 +45,13 @@ void MainMenu::addedToStage() {
   setUpMainMenu();
 }
 
-DisplayObject* MainMenu::slot(int i) const {
-  return miniMenu_ ? miniMenu_->findByName("prize" + std::to_string(i)) : nullptr;
-}
-
 void MainMenu::setText(DisplayObject* in, const char* field, unsigned id) {
   if (auto* t = dynamic_cast<TextField*>(in ? in->findByName(field) : nullptr))
     padre->textManager->setText(*t, padre->text(id));
 }
 
 void MainMenu::setUpMainMenu() {
-  for (int i = 0; i < 5; ++i) {
-    DisplayObject* s = slot(i);
-    if (!s) continue;
-    for (const char* part : {"dispo", "bt_mas", "labelUse", "check"})
-      if (auto* o = s->getChildByName(part)) o->visible = false;
-    setText(s, "labelUse", 33);
-    if (auto* check = dynamic_cast<Clip*>(s->getChildByName("check"))) {
-      check->off(TouchType::Tap);
-      check->gotoAndStop(1);
-    }
-    if (auto* icon = dynamic_cast<Clip*>(s->getChildByName("icono"))) icon->gotoAndStop(1);
-  }
+  slots.empty();
   if (auto* nl = miniMenu_ ? miniMenu_->findByName("nolives") : nullptr) nl->visible = false;
   showMainMenu();
   auto wire = [](DisplayObject* b, std::function<void()> fn) {
@@ -100,88 +79,7 @@ void MainMenu::showMainMenu() {
   setText(menuOp, "jugar", 0);
   setText(menuOp, "como", 1);
   setText(miniMenu_, "label_buy", 9);
-  for (int i = 0; i < 5; ++i) setText(slot(i), "labelUse", 33);
-}
-
-bool& MainMenu::flag(int i) {
-  switch (i) {
-    case 0: return inGameBomba;
-    case 1: return inGamePerla;
-    case 2: return inGameTime;
-    default: return inGameSkull;
-  }
-}
-
-unsigned MainMenu::count(int i) const { return PlayerData::u32Of(padre->playerData->record(), kSlots[i].count); }
-
-void MainMenu::setCount(int i, unsigned v) {
-  PlayerData& p = *padre->playerData;
-  switch (i) {
-    case 0: p.bombas(v); break;
-    case 1: p.perlas(v); break;
-    case 2: p.maxTimeAdder(v); break;
-    default: p.cursedSkulls(v); break;
-  }
-}
-
-void MainMenu::fillSlot(int i) {
-  DisplayObject* s = slot(i);
-  const PlayerData& p = *padre->playerData;
-  bool unlocked = i == 0 ? p.bombaActive() : i == 1 ? p.perlaActive() : i == 2 ? p.timeAdderActive() : p.cursedActive();
-  if (!s || !unlocked) return;
-  if (auto* icon = dynamic_cast<Clip*>(s->getChildByName("icono"))) icon->gotoAndStop(kSlots[i].iconFrame);
-  if (auto* d = dynamic_cast<TextField*>(s->getChildByName("dispo"))) {
-    d->visible = true;
-    d->setText(std::to_string(count(i)));
-  }
-  offerOrBuy(i, count(i));
-}
-
-void MainMenu::offerOrBuy(int i, unsigned n) {
-  DisplayObject* s = slot(i);
-  if (!s) return;
-  auto* check = dynamic_cast<Clip*>(s->getChildByName("check"));
-  DisplayObject* mas = s->getChildByName("bt_mas");
-  if (n > 0) {
-    if (auto* l = s->getChildByName("labelUse")) l->visible = true;
-    if (check) {
-      check->visible = true;
-      check->mouseChildren = false;
-      check->off(TouchType::Tap);
-      check->on(TouchType::Tap, [this, i](TouchEvent&) { toggle(i); });
-    }
-    if (mas) {
-      mas->visible = false;
-      mas->off(TouchType::Tap);
-    }
-  } else {
-    if (mas) {
-      mas->visible = true;
-      mas->mouseChildren = false;
-      mas->off(TouchType::Tap);
-      mas->on(TouchType::Tap, [this, i](TouchEvent&) { padre->openBuy(static_cast<unsigned>(i) + 1, this); });
-    }
-    if (check) check->off(TouchType::Tap);
-  }
-}
-
-void MainMenu::toggle(int i) {
-  DisplayObject* s = slot(i);
-  auto* check = dynamic_cast<Clip*>(s ? s->getChildByName("check") : nullptr);
-  if (!check) return;
-  unsigned n = count(i);
-  if (check->currentFrame() == 1) {
-    check->gotoAndStop(2);
-    n = n > 0 ? n - 1 : 0;
-    flag(i) = true;
-  } else {
-    check->gotoAndStop(1);
-    ++n;
-    flag(i) = false;
-  }
-  setCount(i, n);
-  offerOrBuy(i, n);
-  if (auto* d = dynamic_cast<TextField*>(s->getChildByName("dispo"))) d->setText(std::to_string(n));
+  slots.setTexts();
 }
 
 void MainMenu::play() {
@@ -193,15 +91,13 @@ void MainMenu::play() {
     padre->platform.tweens.to(*miniMenu_, {{Prop::ScaleX, 1.0}, {Prop::ScaleY, 1.0}}, 0.8, o);
   };
   if (p.lives() > 0 && p.bombaActive() && miniMenu_) {
-    for (int i = 0; i < 4; ++i) fillSlot(i);
-    for (int i = 0; i < 5; ++i)
-      if (auto* s = slot(i)) s->visible = true;
+    slots.fillAll();
+    slots.show(true);
     grow();
   } else if (p.lives() > 0) {
     padre->goGameArcade();
   } else if (miniMenu_) {
-    for (int i = 0; i < 5; ++i)
-      if (auto* s = slot(i)) s->visible = false;
+    slots.show(false);
     if (auto* nl = miniMenu_->findByName("nolives")) nl->visible = true;
     if (auto* b = miniMenu_->getChildByName("bt_play")) b->visible = false;
     grow();
@@ -223,9 +119,8 @@ void MainMenu::updateButtons() {
     if (auto* b = miniMenu_->getChildByName("bt_play")) b->visible = true;
     if (auto* nl = miniMenu_->findByName("nolives")) nl->visible = false;
     if (p.bombaActive()) {
-      for (int i = 0; i < 4; ++i) fillSlot(i);
-      for (int i = 0; i < 5; ++i)
-        if (auto* s = slot(i)) s->visible = true;
+      slots.fillAll();
+      slots.show(true);
     }
   }
   if (padre->genericBar) padre->genericBar->updateCoins();

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "display/ItemSlots.h"
 #include "runtime/DisplayObject.h"
 #include "runtime/TextField.h"
 
@@ -12,7 +13,7 @@ namespace gq {
 
 class Gemquad;
 
-class MainMenu : public Clip {
+class MainMenu : public Clip, public BuyCaller {
  public:
   explicit MainMenu(Gemquad* owner);
   const char* className() const override { return "MainMenu"; }
@@ -27,7 +28,8 @@ class MainMenu : public Clip {
   static constexpr double kArtW = 768, kArtH = 1280;
 
   void setUpMainMenu();
-  void updateButtons();
+  void updateButtons() override;
+  LifeToken buyerLife() const override { return life(); }
   void showMainMenu();
   // The menu's Play, How to Play and the mini menu's Start.
   void play();
@@ -35,24 +37,13 @@ class MainMenu : public Clip {
   void start();
 
   // The item slots: 0 cannonballs, 1 pearls, 2 clocks, 3 cursed skulls (4 is never filled).
-  struct Slot {
-    const char* unlocked;
-    const char* count;
-    unsigned iconFrame;
-  };
-  static const std::array<Slot, 4> kSlots;
+  ItemSlots slots{padre, this, {&inGameBomba, &inGamePerla, &inGameTime, &inGameSkull}};
 
  protected:
   void addedToStage() override;
 
  private:
-  DisplayObject* slot(int i) const;
-  void fillSlot(int i);
-  void offerOrBuy(int i, unsigned count);
-  void toggle(int i);
-  bool& flag(int i);
-  unsigned count(int i) const;
-  void setCount(int i, unsigned v);
+  DisplayObject* slot(int i) const { return slots.slot(i); }
   void countdown();
   void setText(DisplayObject* in, const char* field, unsigned id);
   bool built_ = false;

@@ -8,11 +8,15 @@
 #include "data/TextManager.h"
 #include "display/BarraTiempo.h"
 #include "display/Bloque.h"
+#include "data/Experience.h"
 #include "display/GenericBar.h"
+#include "display/PanelFin.h"
 #include "display/PanelPausa.h"
 #include "display/fx/CrossFlames.h"
 #include "engine/LivesTimer.h"
 #include "engine/LocalScore.h"
+#include "engine/RewardActions.h"
+#include "engine/Social.h"
 #include "runtime/Stage.h"
 
 namespace gq {
@@ -40,6 +44,7 @@ Panel::Panel(Gemquad* owner, unsigned gameTime_, unsigned helpTime_, double base
 
 Panel::~Panel() {
   if (padre->livesTimer) padre->livesTimer->stopListening(GameEvents::NEW_LIVES, this);
+  if (padre->rewards) padre->rewards->stopListening(GameEvents::NEW_LIVES, this);
   // Tiles go with the tile layer; make sure no tile calls back into a half-destroyed board.
   for (auto& row : bloques) row.fill(nullptr);
 }
@@ -127,7 +132,8 @@ void Panel::init() {
 void Panel::listenToLives() {
   if (padre->livesTimer)
     padre->livesTimer->listen(GameEvents::NEW_LIVES, this, [this](const std::string&, GameEvents&) { vidaXtiempo(); });
-  // The level rewards' lives join here with the rewards.
+  if (padre->rewards)
+    padre->rewards->listen(GameEvents::NEW_LIVES, this, [this](const std::string&, GameEvents&) { vidaXrecompensa(); });
 }
 
 void Panel::layShadow() {
@@ -493,15 +499,169 @@ void Panel::calculatePrevExp() {
   for (unsigned l = 0; l < padre->playerData->level(); ++l) prevLevelPoints += l * getLevelPowerUpByLevel(l);
 }
 
+bool Panel::levelGained() const {
+  const PlayerData& pd = *padre->playerData;
+  const std::uint64_t within = pd.experience() > prevLevelPoints ? pd.experience() - prevLevelPoints : 0;
+  return within > static_cast<std::uint64_t>(pd.level()) * getLevelPowerUp();
+}
+
+void Panel::raiseLevel() {
+  PlayerData& pd = *padre->playerData;
+  const std::uint64_t next = prevLevelPoints + static_cast<std::uint64_t>(pd.level()) * getLevelPowerUp();
+  prevLevelPoints = static_cast<unsigned>(std::min<std::uint64_t>(next, UINT32_MAX));
+  pd.level(pd.level() + 1);
+  changedLevel = true;
+}
+
+void Panel::updateExperience(std::uint32_t shown) {
+  PlayerData& pd = *padre->playerData;
+  pd.experience(static_cast<std::uint32_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(actualExp) + shown, UINT32_MAX)));
+  if (levelGained() && !changedLevel) raiseLevel();
+  updateScoreBar();
+}
+
+void Panel::updateScoreBarLevel() {
+  drawLevelBar();
+  padre->playerData->saveData();
+}
+
 void Panel::updateScoreBar() {
+  drawLevelBar();
+  if (panelFin && panelFin->visible) {
+    ++starsCounter;
+    if (starsCounter % 5 == 0) flyStar();
+    if (starsCounter % 10 == 0) pulseLevelBar();
+  }
+}
+
+void Panel::drawLevelBar() {
   if (!scoreBar_) return;
   const PlayerData& pd = *padre->playerData;
   double d = static_cast<double>(pd.experience()) - prevLevelPoints;
   double T = static_cast<double>(pd.level()) * getLevelPowerUp();
-  if (auto* fill = scoreBar_->findByName("progressBar")) fill->scaleX = T > 0 ? std::max(0.0, d / T) * 137 / progressFullWidth_ : 0;
+  // A profile whose experience lies below its level's start shows an empty bar, not a negative one.
+  d = std::max(0.0, d);
+  if (auto* fill = scoreBar_->findByName("progressBar")) fill->scaleX = T > 0 ? d / T * 137 / progressFullWidth_ : 0;
   if (auto* pct = dynamic_cast<TextField*>(scoreBar_->findByName("percent")))
     pct->setText(std::to_string(static_cast<long long>(std::floor(T > 0 ? 100 * d / T : 0))) + "%");
   if (auto* lvl = dynamic_cast<TextField*>(scoreBar_->findByName("level"))) lvl->setText(std::to_string(pd.level()));
+}
+
+// A star from the middle of the screen into the level bar.
+void Panel::flyStar() {
+  Stage& stage = padre->platform.stage;
+  auto star = padre->platform.clips.create("ExperienceStar");
+  star->name = "experienceStar";
+  star->x = stage.stageWidth() / 2;
+  star->y = stage.stageHeight() / 2 - 100 * (stage.stageHeight() / Stage::kHeight);
+  star->scaleX = star->scaleY = 0.6;
+  star->alpha = 0;
+  star->mouseEnabled = false;
+  star->mouseChildren = false;
+  DisplayObject* raw = addChild(std::move(star));
+  TweenOptions o;
+  o.ease = Ease::cubicInOut();
+  o.onComplete = [this, raw] { killStar(raw); };
+  padre->platform.tweens.to(*raw,
+                            {{Prop::X, stage.stageWidth() / 2},
+                             {Prop::Y, 30.0},
+                             {Prop::Alpha, 1.0},
+                             {Prop::Rotation, 350.0},
+                             {Prop::ScaleX, 0.1},
+                             {Prop::ScaleY, 0.1}},
+                            0.5, o);
+  padre->playFX("ding");
+}
+
+void Panel::killStar(DisplayObject* star) {
+  if (star && contains(star)) padre->platform.scheduler.deleteLater(removeChild(star));
+}
+
+void Panel::pulseLevelBar() {
+  DisplayObject* bar = scoreBar_ ? scoreBar_->findByName("levelBar") : nullptr;
+  if (!bar) return;
+  padre->platform.tweens.killTweensOf(*bar);
+  bar->scaleX = bar->scaleY = 1;
+  TweenOptions o;
+  o.delay = 0.2;
+  o.ease = Ease::cubicInOut();
+  o.repeat = 1;
+  o.yoyo = true;
+  padre->platform.tweens.to(*bar, {{Prop::ScaleX, 1.2}, {Prop::ScaleY, 1.2}}, 0.2, o);
+}
+
+void Panel::showInfoLevel() {
+  if (!changedLevel) return;
+  Gemquad& root = *padre;
+  Stage& stage = root.platform.stage;
+  if (panelFin) panelFin->visible = false;
+  auto art = root.platform.clips.create("PanelLevel");
+  art->name = "levelUp";
+  art->scaleX = art->scaleY = stage.stageWidth() / kLevelArtW;
+  art->x = stage.stageWidth() / 2;
+  art->y = stage.stageHeight() / 2;
+  const unsigned level = root.playerData->level();
+  auto text = [&](const char* part, const std::string& t) {
+    if (auto* f = dynamic_cast<TextField*>(art->findByName(part))) root.textManager->setText(*f, t);
+  };
+  text("label", root.text(31) + " " + std::to_string(level));
+  if (auto* info = art->findByName("info")) {
+    if (auto* msg = dynamic_cast<TextField*>(info->findByName("msg"))) {
+      msg->format.align = TextAlign::Left;
+      msg->autoSize = AutoSize::Left;
+      root.textManager->setText(*msg, root.text(root.experience->getMessage(level - 1)));
+      msg->y -= msg->textHeight() / 2;
+    }
+  }
+  text("labelShare", root.text(34));
+  text("labelOK", root.text(35));
+  if (auto* icon = dynamic_cast<Clip*>(art->findByName("rewardIcon")))
+    icon->gotoAndStop(static_cast<int>(root.experience->getIcon(level - 1)));
+  auto wire = [](DisplayObject* b, std::function<void()> fn) {
+    if (!b) return;
+    b->mouseChildren = false;
+    b->on(TouchType::Tap, [fn = std::move(fn)](TouchEvent&) { fn(); });
+  };
+  wire(art->findByName("bt_ok"), [this] { clearLevelUp(); });
+  wire(art->findByName("bt_share"), [this] { shareOnFace(); });
+  // Sharing needs the social network, and a player known to it.
+  if (root.playerData->FBId().empty() || !root.social || !root.social->isSocial)
+    for (const char* part : {"bt_share", "botonFace", "labelShare"})
+      if (auto* o = art->findByName(part)) o->visible = false;
+  levelUp = addChild(std::move(art));
+  root.rewards->upgradeLevel();
+  if (panelFin) panelFin->setUpPrizes();
+  root.playFX("levelUp");
+}
+
+void Panel::clearLevelUp() {
+  if (levelUp) {
+    padre->platform.scheduler.deleteLater(removeChild(levelUp));
+    levelUp = nullptr;
+  }
+  changedLevel = false;
+  if (panelFin) panelFin->visible = true;
+  if (levelGained()) {
+    raiseLevel();
+    updateScoreBarLevel();
+    showInfoLevel();
+  } else {
+    updateScoreBarLevel();
+  }
+}
+
+void Panel::shareOnFace() {
+  Gemquad& root = *padre;
+  const std::string level = std::to_string(root.playerData->level());
+  if (root.social && root.social->isSocial)
+    root.social->useFBGrafh("me/feed", {{"message", root.text(44) + level},
+                                        {"picture", root.platform.settings.iconPictureUrl},
+                                        {"link", root.platform.settings.socialPageUrl},
+                                        {"name", root.text(42)},
+                                        {"caption", root.text(45)},
+                                        {"description", root.text(46)},
+                                        {"access_token", root.social->FBToken()}});
+  clearLevelUp();
 }
 
 // The hearts of the lives in hand, and a badge for those beyond five.
@@ -544,39 +704,10 @@ void Panel::finGame() {
     puntos = static_cast<std::int32_t>(std::min(total, static_cast<double>(INT32_MAX)));
   }
   showVeil();
-  showEndStandIn();
+  panelFin = addChild(std::make_unique<PanelFin>(this, static_cast<std::uint32_t>(std::max(0, puntos)), bonus));
   padre->localScore->pushScore(static_cast<std::uint32_t>(std::max(0, puntos)));
   setTilesTouchable(false);
-}
-
-// The end of a round until the end-of-round panel exists: the veil and a Play Again button
-// that starts the next round at once.
-void Panel::showEndStandIn() {
-  auto fin = std::make_unique<Clip>("panelFin");
-  fin->setClassName("PanelFin");
-  auto button = std::make_unique<Shape>("bt_playAgain");
-  button->rect(-170, -55, 340, 110, Color{196, 140, 32}).rect(-162, -47, 324, 94, Color{122, 30, 20});
-  button->x = Stage::kWidth / 2;
-  button->y = Stage::kHeight * 0.55;
-  auto label = std::make_unique<TextField>("label");
-  label->format.size = 40;
-  label->format.bold = true;
-  label->format.align = TextAlign::Center;
-  label->format.color = Color{255, 214, 90};
-  label->format.outline = 2;
-  label->format.outlineColor = Color{60, 20, 0};
-  label->engine = padre->platform.stage.textEngine();
-  label->setBox(324, 60);
-  label->x = -162;
-  label->y = -30;
-  label->mouseEnabled = false;
-  padre->textManager->setText(*label, padre->text(19));
-  button->addChild(std::move(label));
-  button->on(TouchType::Tap, [this](TouchEvent&) {
-    if (padre->playerData->lives() > 0) reInit();
-  });
-  fin->addChild(std::move(button));
-  panelFin = addChild(std::move(fin));
+  starsCounter = 0;
 }
 
 // The veil over the tiles, under the score bar (whose pause button stays in reach).
@@ -659,6 +790,7 @@ void Panel::reInit() {
   loopGame_.start();
   lastPlayed = now();
   actualExp = padre->playerData->experience();
+  changedLevel = false;
   if (scoreTween_) scoreTween_->stop();
   if (pointsText_) pointsText_->setText(formatPoints(0));
   updateVidas(-1);
@@ -670,8 +802,7 @@ void Panel::reInit() {
 void Panel::exitGame() { padre->exitGame(); }
 
 void Panel::refreshTexts() {
-  if (!panelFin) return;
-  if (auto* label = dynamic_cast<TextField*>(panelFin->findByName("label"))) padre->textManager->setText(*label, padre->text(19));
+  if (panelFin) panelFin->setTexts();
 }
 
 void Panel::showAd() { padre->openAd(); }
@@ -689,7 +820,7 @@ void Panel::vidaXtiempo() {
   updateVidas(0);
   if (padre->playerData->lives() >= LivesTimer::kCap && padre->livesTimer && padre->livesTimer->running())
     padre->livesTimer->stopClock();
-  // The end-of-round panel refreshes its buttons here once it exists.
+  if (panelFin) panelFin->updateButtons();
 }
 
 void Panel::vidaXrecompensa() { vidaXtiempo(); }

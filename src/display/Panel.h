@@ -20,6 +20,7 @@ namespace gq {
 class Gemquad;
 class Bloque;
 class BarraTiempo;
+class PanelFin;
 
 // What a blast took: tiles, the multipliers of its coins, the seconds of its clocks and the
 // points of its bags.
@@ -114,7 +115,7 @@ class Panel : public Clip {
 
   // ---- the round ----
   BarraTiempo* barraTiempo = nullptr;
-  DisplayObject* panelFin = nullptr;    // the end-of-round panel while it shows
+  PanelFin* panelFin = nullptr;         // the end-of-round panel while it shows
   DisplayObject* panelPausa = nullptr;  // the pause panel while it shows
   void finGame();
   void pausarJuego();
@@ -141,13 +142,27 @@ class Panel : public Clip {
 
   // ---- level display ----
   static constexpr unsigned levelBase = 3500;
+  static constexpr double kLevelArtW = 768;  // the level-up panel's art spans the screen
   unsigned prevLevelPoints = 0;
   unsigned actualExp = 0;
   // The experience that level l takes.
   static unsigned getLevelPowerUpByLevel(unsigned l);
   unsigned getLevelPowerUp() const;
+  bool changedLevel = false;   // a level gained whose panel has not been closed yet
+  unsigned starsCounter = 0;   // level-bar updates since the end of the round
+  Clip* levelUp = nullptr;     // the level-up panel while it shows
   void calculatePrevExp();
+  // The end panel's count-up: the profile's experience becomes that of the round's start plus
+  // the points counted so far; at most one level is gained on the way.
+  void updateExperience(std::uint32_t shown);
+  // After the count-up: the level-up panel of the level gained, if any.
+  void showInfoLevel();
+  void clearLevelUp();
+  void shareOnFace();
+  void killStar(DisplayObject* star);
   void updateScoreBar();
+  void updateScoreBarLevel();
+  bool levelGained() const;
 
   // ---- view ----
   void animPuntos(const std::string& text, double x, double y);
@@ -182,9 +197,11 @@ class Panel : public Clip {
   void showLives();
   void listenToLives();
   void setTilesTouchable(bool on);
-  // Stand-ins until the end-of-round and pause panels exist.
-  void showEndStandIn();
   void pauseButton(bool resume);
+  void raiseLevel();
+  void drawLevelBar();
+  void flyStar();
+  void pulseLevelBar();
   void showVeil();
   void touchCannonball(Bloque* tile);
   void startShake();

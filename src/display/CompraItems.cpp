@@ -1,0 +1,94 @@
+#include "display/CompraItems.h"
+
+#include <algorithm>
+
+#include "Gemquad.h"
+#include "data/PlayerData.h"
+#include "data/TextManager.h"
+#include "runtime/Stage.h"
+#include "runtime/TextField.h"
+
+namespace gq {
+
+CompraItems::CompraItems(Gemquad* owner, unsigned it) : padre(owner), item(it < valueItem.size() ? it : 0) {
+  name = "panelCompraItems";
+}
+
+void CompraItems::setText(const char* part, const std::string& text) {
+  if (auto* t = dynamic_cast<TextField*>(art ? art->findByName(part) : nullptr)) padre->textManager->setText(*t, text);
+}
+
+void CompraItems::addedToStage() {
+  if (built_) return;
+  built_ = true;
+  Stage& stage = padre->platform.stage;
+  auto made = padre->platform.clips.create("PanelCompraItems");
+  made->scaleX = made->scaleY = stage.stageWidth() / kArtW;
+  made->y = stage.stageHeight() / 2;
+  art = addChild(std::move(made));
+  TweenOptions in;
+  in.ease = Ease::elasticOut();
+  padre->platform.tweens.to(*art, {{Prop::Y, 0.0}}, 0.5, in);
+
+  setText("labelTienes", padre->text(8) + std::to_string(padre->playerData->kestoCoins()));
+  setText("label_buy", padre->text(9));
+  setText("label_exit", padre->text(11));
+  if (auto* icon = dynamic_cast<Clip*>(art->findByName("icono"))) icon->gotoAndStop(static_cast<int>(item) + 1);
+
+  auto button = [this](const char* part, std::function<void()> fn) {
+    DisplayObject* b = art->findByName(part);
+    if (!b) return;
+    b->mouseChildren = false;
+    b->on(TouchType::Tap, [fn = std::move(fn)](TouchEvent&) { fn(); });
+  };
+  button("bt_mas", [this] { addItems(); });
+  button("bt_menos", [this] { lessItems(); });
+  button("bt_buy", [this] { doBuy(); });
+  button("bt_exit", [this] { padre->closeBuy(); });
+  button("bt_masCoins", [this] { padre->openMarket(); });
+  updateBasket();
+}
+
+bool CompraItems::canBuy() const { return padre->playerData->kestoCoins() >= total(); }
+
+void CompraItems::updateBasket() {
+  if (!art) return;
+  setText("numItems", std::to_string(toBuy));
+  setText("numCoins", std::to_string(total()));
+  const bool enabled = canBuy();
+  if (auto* b = art->findByName("bt_buy")) b->mouseEnabled = enabled;
+  for (const char* part : {"label_buy", "botonVerde"})
+    if (auto* o = art->findByName(part)) o->alpha = enabled ? 1.0 : 0.3;
+  if (auto* minus = art->findByName("bt_menos")) minus->visible = toBuy > 1;
+}
+
+void CompraItems::addItems() {
+  if (toBuy < UINT32_MAX) ++toBuy;
+  updateBasket();
+}
+
+void CompraItems::lessItems() {
+  if (toBuy > 1) --toBuy;
+  updateBasket();
+}
+
+void CompraItems::doBuy() {
+  if (bought_ || !canBuy()) return;
+  bought_ = true;
+  PlayerData& p = *padre->playerData;
+  p.kestoCoins(static_cast<std::uint32_t>(p.kestoCoins() - total()));
+  auto add = [this](std::uint32_t have) {
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(have) + toBuy, UINT32_MAX));
+  };
+  switch (item) {
+    case 0: p.lives(std::min(add(p.lives()), kMaxLives)); break;
+    case 1: p.bombas(add(p.bombas())); break;
+    case 2: p.perlas(add(p.perlas())); break;
+    case 3: p.maxTimeAdder(add(p.maxTimeAdder())); break;
+    default: p.cursedSkulls(add(p.cursedSkulls())); break;
+  }
+  p.saveData();
+  padre->closeBuy();
+}
+
+}  // namespace gq

@@ -1,0 +1,121 @@
+#include "display/ItemSlots.h"
+
+#include "Gemquad.h"
+#include "data/PlayerData.h"
+#include "data/TextManager.h"
+#include "runtime/TextField.h"
+
+namespace gq {
+
+const std::array<ItemSlots::Item, 4> ItemSlots::kItems = {{
+    {"bombaActive", "bombas", 2},
+    {"perlaActive", "perlas", 3},
+    {"timeAdderActive", "maxTimeAdder", 4},
+    {"cursedActive", "cursedSkulls", 6},
+}};
+
+DisplayObject* ItemSlots::slot(int i) const {
+  return holder_ ? holder_->findByName("prize" + std::to_string(i)) : nullptr;
+}
+
+unsigned ItemSlots::count(int i) const { return PlayerData::u32Of(padre_->playerData->record(), kItems[i].count); }
+
+void ItemSlots::setCount(int i, unsigned v) {
+  PlayerData& p = *padre_->playerData;
+  switch (i) {
+    case 0: p.bombas(v); break;
+    case 1: p.perlas(v); break;
+    case 2: p.maxTimeAdder(v); break;
+    default: p.cursedSkulls(v); break;
+  }
+}
+
+void ItemSlots::setTexts() {
+  for (int i = 0; i < 5; ++i)
+    if (auto* t = dynamic_cast<TextField*>(slot(i) ? slot(i)->findByName("labelUse") : nullptr))
+      padre_->textManager->setText(*t, padre_->text(33));
+}
+
+void ItemSlots::empty() {
+  for (int i = 0; i < 5; ++i) {
+    DisplayObject* s = slot(i);
+    if (!s) continue;
+    for (const char* part : {"dispo", "bt_mas", "labelUse", "check"})
+      if (auto* o = s->getChildByName(part)) o->visible = false;
+    if (auto* check = dynamic_cast<Clip*>(s->getChildByName("check"))) {
+      check->off(TouchType::Tap);
+      check->gotoAndStop(1);
+    }
+    if (auto* icon = dynamic_cast<Clip*>(s->getChildByName("icono"))) icon->gotoAndStop(1);
+  }
+  setTexts();
+}
+
+void ItemSlots::show(bool visible) {
+  for (int i = 0; i < 5; ++i)
+    if (auto* s = slot(i)) s->visible = visible;
+}
+
+void ItemSlots::fill(int i) {
+  DisplayObject* s = slot(i);
+  const nlohmann::json& rec = padre_->playerData->record();
+  bool unlocked = rec.contains(kItems[i].unlocked) && rec[kItems[i].unlocked].is_boolean() && rec[kItems[i].unlocked].get<bool>();
+  if (!s || !unlocked) return;
+  if (auto* icon = dynamic_cast<Clip*>(s->getChildByName("icono"))) icon->gotoAndStop(kItems[i].iconFrame);
+  if (auto* d = dynamic_cast<TextField*>(s->getChildByName("dispo"))) {
+    d->visible = true;
+    d->setText(std::to_string(count(i)));
+  }
+  offerOrBuy(i, count(i));
+}
+
+void ItemSlots::offerOrBuy(int i, unsigned n) {
+  DisplayObject* s = slot(i);
+  if (!s) return;
+  auto* check = dynamic_cast<Clip*>(s->getChildByName("check"));
+  DisplayObject* mas = s->getChildByName("bt_mas");
+  // At a stock of 0 the tick box keeps its look (ticked, if this tick took the last unit) but
+  // no longer reacts.
+  if (n > 0) {
+    if (auto* l = s->getChildByName("labelUse")) l->visible = true;
+    if (check) {
+      check->visible = true;
+      check->mouseChildren = false;
+      check->off(TouchType::Tap);
+      check->on(TouchType::Tap, [this, i](TouchEvent&) { toggle(i); });
+    }
+    if (mas) {
+      mas->visible = false;
+      mas->off(TouchType::Tap);
+    }
+  } else {
+    if (mas) {
+      mas->visible = true;
+      mas->mouseChildren = false;
+      mas->off(TouchType::Tap);
+      mas->on(TouchType::Tap, [this, i](TouchEvent&) { padre_->openBuy(static_cast<unsigned>(i) + 1, caller_); });
+    }
+    if (check) check->off(TouchType::Tap);
+  }
+}
+
+void ItemSlots::toggle(int i) {
+  DisplayObject* s = slot(i);
+  auto* check = dynamic_cast<Clip*>(s ? s->getChildByName("check") : nullptr);
+  if (!check) return;
+  unsigned n = count(i);
+  if (check->currentFrame() == 1) {
+    check->gotoAndStop(2);
+    n = n > 0 ? n - 1 : 0;
+    *flags_[i] = true;
+  } else {
+    check->gotoAndStop(1);
+    ++n;
+    *flags_[i] = false;
+  }
+  setCount(i, n);
+  offerOrBuy(i, n);
+  if (auto* d = dynamic_cast<TextField*>(s->getChildByName("dispo"))) d->setText(std::to_string(n));
+}
+
+}  // namespace gq
