@@ -4,6 +4,7 @@
 // lives, the time to the next one and a button to buy lives. The only way on is the next round.
 
 #include <cstdint>
+#include <optional>
 
 #include "display/ItemSlots.h"
 #include "runtime/DisplayObject.h"
@@ -54,6 +55,7 @@ class PanelFin : public Clip, public BuyCaller {
   bool built_ = false;
   int promotion_ = 1;
   TweenPtr countUp_;
+  std::optional<Rect> labelPlayBox_;  // where the label was drawn
 };
 
 }  // namespace gq
