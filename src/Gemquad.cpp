@@ -6,6 +6,7 @@
 #include "display/GenericBar.h"
 #include "display/CompraItems.h"
 #include "display/GenericRequest.h"
+#include "display/Intro.h"
 #include "display/MainMenu.h"
 #include "display/PanelLanguage.h"
 #include "display/Panel.h"
@@ -144,21 +145,25 @@ void Gemquad::goGameArcade(bool bomba, bool pearl, bool time, bool skull, bool h
     enterIntro();
     return;
   }
-  // The tutorial's guided steps come with their own art; until then its board plays as a
-  // normal round.
-  auto board = std::make_unique<Panel>(this, 60000, 5000, 86, false, bomba, pearl, time, skull, false);
+  auto board = std::make_unique<Panel>(this, 60000, 5000, 86, false, bomba, pearl, time, skull, inTutorial);
   inTutorial = false;
   board->x = board->y = 0;
   panel = addChild(std::move(board));
 }
 
-// The intro comic comes with its art; until then the game goes straight on.
 void Gemquad::enterIntro() {
   if (genericBar) genericBar->hide();
-  finComic();
+  if (intro) return;  // one comic at a time
+  intro = addChild(std::make_unique<Intro>(this));
 }
 
-void Gemquad::finComic() { goGameArcade(); }
+void Gemquad::finComic() {
+  goGameArcade();
+  if (intro) {
+    platform.scheduler.deleteLater(removeChild(intro));
+    intro = nullptr;
+  }
+}
 
 void Gemquad::openBuy(unsigned item, BuyCaller* from) {
   if (panelCompraItems) return;  // one purchase at a time

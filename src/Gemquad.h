@@ -32,6 +32,7 @@ class RewardActions;
 class Social;
 class CompraItems;
 class BuyCaller;
+class Intro;
 
 class Gemquad : public Clip {
  public:
@@ -55,6 +56,7 @@ class Gemquad : public Clip {
 
   MainMenu* menu = nullptr;
   bool inTutorial = false;  // the next board to be made is the tutorial's
+  Intro* intro = nullptr;   // the intro comic while it plays
   Panel* panel = nullptr;
   Panel* panelGhost = nullptr;
   std::uint32_t ghostPoints = 0;

@@ -17,8 +17,9 @@ using test::gridOf;
 struct Life : test::Game {
   Panel* p = nullptr;
   Life() {
+    root->playerData->experience(1);  // a player who has played before: no comic
     root->start();
-    root->goGameArcade();  // a new player's first Play: straight into a round for now
+    root->goGameArcade();
     p = root->panel;
     wait(600);  // the music has faded in
   }
@@ -109,6 +110,7 @@ TEST(AppLife, ADeactivationOnTheMenuOnlyPausesTheMusic) {
 
 TEST(AppLife, LeavingFromTheBonusBoardsPauseRemovesBothBoardsAndBringsTheMainTrackBack) {
   test::Game g;
+  g.root->playerData->experience(1);
   g.root->start();
   g.wait(3000);
   g.root->goGameArcade();

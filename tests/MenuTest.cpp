@@ -6,6 +6,7 @@
 #include "Fixture.h"
 #include "data/PlayerData.h"
 #include "data/Language.h"
+#include "display/Intro.h"
 #include "display/MainMenu.h"
 #include "engine/LivesTimer.h"
 
@@ -154,7 +155,11 @@ TEST(Menu, ANewPlayerGoesThroughTheTutorialRoundAndHowToPlayAlwaysDoes) {
   Menu m;
   m.profile().lives(0);
   m.menu->howToPlay();
-  ASSERT_NE(m.root->panel, nullptr);  // even with no lives
+  ASSERT_NE(m.root->intro, nullptr);  // even with no lives
+  EXPECT_EQ(m.root->panel, nullptr);
+  m.root->finComic();
+  ASSERT_NE(m.root->panel, nullptr);
+  EXPECT_TRUE(m.root->panel->tutorialMode);
   EXPECT_FALSE(m.root->inTutorial);
 }
 

@@ -102,6 +102,7 @@ TEST(TopBar, TheMusicSwitchStopsAndRestartsTheTrackAndKeepsTheChoice) {
 
 TEST(LanguagePanel, AChoiceSwitchesTheGameAndRefreshesThePausePanel) {
   Bar g;
+  g.root->playerData->experience(1);
   g.root->goGameArcade();
   g.wait(600);
   g.root->panel->pausarJuego();

@@ -9,6 +9,7 @@
 #include "display/BarraTiempo.h"
 #include "display/CompraItems.h"
 #include "display/GenericBar.h"
+#include "display/Intro.h"
 #include "display/MainMenu.h"
 #include "display/Panel.h"
 #include "display/PanelFin.h"
@@ -139,6 +140,12 @@ json boardState(const Panel& p) {
           {"inGameTime", p.inGameTime},
           {"inGameSkull", p.inGameSkull},
           {"tutorialMode", p.tutorialMode},
+          {"tutorialStep", p.tutorialStep},
+          {"manoPos", p.manoPos},
+          {"hand", p.manoTutorial ? json{{"visible", p.manoTutorial->visible}, {"x", p.manoTutorial->x}, {"y", p.manoTutorial->y}}
+                                  : json(nullptr)},
+          {"bubble", p.tutorialText()},
+          {"clockShown", p.barraTiempo && p.barraTiempo->visible},
           {"experienceBar", experienceBar(p)},
           {"endPanel", endPanel(p)},
           {"levelUp", levelUp(p)}};
@@ -221,6 +228,7 @@ json Script::state() const {
   if (host_.root.livesTimer)
     s["lives"] = {{"running", host_.root.livesTimer->running()}, {"nextIn", host_.root.livesTimer->nextIn()}};
   if (host_.root.panel) s["board"] = boardState(*host_.root.panel);
+  if (const Intro* in = host_.root.intro) s["comic"] = {{"scene", in->scene()}, {"waiting", in->waitingForContinue()}};
   if (const CompraItems* b = host_.root.panelCompraItems)
     s["purchase"] = {{"item", b->item}, {"toBuy", b->toBuy}, {"total", b->total()}, {"canBuy", b->canBuy()},
                      {"balance", textOf(b, "labelTienes")}};

@@ -33,11 +33,13 @@ Panel::Panel(Gemquad* owner, unsigned gameTime_, unsigned helpTime_, double base
       inGameTime(time),
       inGameSkull(skull),
       tutorialMode(tutorial),
+      tutorialShineTimer(owner->platform.scheduler, kTutorialShineMs),
       loopGame_(owner->platform.scheduler, 1000),
       fallTimer_(owner->platform.scheduler, 20),
       boomTime_(owner->platform.scheduler, 50) {
   name = "panel";
   loopGame_.onTimer = [this] { checkAll(); };
+  tutorialShineTimer.onTimer = [this] { tutorialShineLoop(); };
   fallTimer_.onTimer = [this] { lanzaAnimAsync(); };
   boomTime_.onTimer = [this] { doBoom(); };
 }
@@ -75,7 +77,10 @@ void Panel::init() {
   fondo->scaleY = stage.stageHeight() / kBackgroundH;
 
   // The tutorial lays its own fixed boards.
-  generaPanel();
+  if (tutorialMode)
+    matriz = tutorialBloques.getStep(0);
+  else
+    generaPanel();
 
   auto layer = std::make_unique<DisplayObject>("tiles");
   tileLayer_ = layer.get();
@@ -113,6 +118,19 @@ void Panel::init() {
   fondo_->addChild(std::move(timeBar));
 
   actualExp = padre->playerData->experience();
+
+  if (tutorialMode) {
+    // No clock until the last step; the bubble and the hand show what to do.
+    barraTiempo->visible = false;
+    if (DisplayObject* b = bubble()) {
+      b->visible = true;
+      b->mouseEnabled = b->mouseChildren = false;  // touches go through to the jewels
+    }
+    tutorialShineTimer.start();
+    addHand(true);
+    tutorialShineLoop();
+    if (DisplayObject* b = bubble()) fondo_->bringToTop(b);
+  }
 
   // The tutorial starts its clock when it ends; the bonus board after its banner.
   if (comboMode)
@@ -173,7 +191,7 @@ Bloque* Panel::makeTile(int fila, int col, double y) {
   b->y = y;
   Bloque* raw = tileLayer_->addChild(std::move(b));
   raw->on(TouchType::Down, [this, raw](TouchEvent&) { seleccion(raw); });
-  setTouchable(raw, true);
+  setTouchable(raw, !tutorialMode || tutorialBloques.getEnabled(tutorialStep, fila, col) == 1);
   bloques[fila][col] = raw;
   return raw;
 }
@@ -235,6 +253,7 @@ void Panel::seleccion(Bloque* tile) {
   if (tile->tipo() <= topeFichas) {
     if (!tile->estado() && !activo) {
       // The tutorial's hint runs here once, before the corner is taken.
+      if (tutorialMode) tutorialShineLoop();
       activo = tile;
       tile->seleccionar();
     } else if (!tile->estado() && activo) {
@@ -274,6 +293,11 @@ void Panel::clearBloque(Bloque* tile) {
   }
 
   animating = true;
+  if (tutorialMode) {
+    tutorialNext = true;
+    tutorialShineTimer.stop();
+    if (manoTutorial) manoTutorial->visible = false;
+  }
   std::int64_t P = 0;
   unsigned M = 0, T = 0, X = 0;
   sumaPoints = static_cast<std::uint32_t>(std::max(0, puntos));
@@ -468,8 +492,121 @@ void Panel::lanzaAnimAsync() {
 
 void Panel::finAnimCae() {
   animating = false;
-  if (tutorialMode) return;  // the tutorial lays its own next board
+  if (tutorialMode) {
+    if (tutorialNext) {
+      tutorialShineTimer.stop();
+      tutorialNext = false;
+      ++tutorialStep;
+      if (tutorialStep >= TutorialBloques::kSteps) {
+        endTutorial();
+      } else {
+        matriz = tutorialBloques.getStep(tutorialStep);
+        tutorialNewPanel();
+        tutorialShineTimer.start();
+      }
+    } else if (manoTutorial) {
+      manoTutorial->visible = true;  // the step's board has fallen in
+    }
+    return;
+  }
   if (!buscaJugadas().found()) newPanel();
+}
+
+// ---------------------------------------------------------------- the tutorial
+
+DisplayObject* Panel::bubble() const { return fondo_ ? fondo_->getChildByName("tutoTalk") : nullptr; }
+
+void Panel::setBubble(unsigned textId) {
+  auto* msg = dynamic_cast<TextField*>(bubble() ? bubble()->findByName("msg") : nullptr);
+  if (msg) padre->textManager->setText(*msg, padre->text(textId));
+}
+
+std::string Panel::tutorialText() const {
+  auto* msg = dynamic_cast<const TextField*>(bubble() ? bubble()->findByName("msg") : nullptr);
+  return msg && bubble()->visible ? msg->text() : std::string();
+}
+
+void Panel::addHand(bool visible) {
+  if (manoTutorial) {
+    padre->platform.scheduler.deleteLater(tileLayer_->removeChild(manoTutorial));
+    manoTutorial = nullptr;
+  }
+  auto hand = padre->platform.clips.create("ManoTutorial");
+  hand->name = "manoTutorial";
+  hand->mouseEnabled = false;
+  hand->mouseChildren = false;
+  hand->visible = visible;
+  manoTutorial = tileLayer_->addChild(std::move(hand));
+}
+
+// The fingertip on the cell's centre; near the right edge the hand points from the left, so
+// that it stays on the board.
+void Panel::moveHand(int fila, int col) {
+  if (!manoTutorial) return;
+  Point p = cellCenter(fila, col);
+  manoTutorial->x = p.x;
+  manoTutorial->y = p.y;
+  manoTutorial->scaleX = col >= maxTiles - 2 ? -1 : 1;
+  tileLayer_->bringToTop(manoTutorial);
+}
+
+void Panel::tutorialShine(int row0, int rowR, int col0, int colC) {
+  for (Cell c : {Cell{row0, col0}, Cell{row0, colC}, Cell{rowR, col0}, Cell{rowR, colC}})
+    if (Bloque* b = bloques[c.fila][c.col]) b->playShine();
+}
+
+void Panel::tutorialShineLoop() {
+  if (!tutorialMode || tutorialStep >= TutorialBloques::kSteps) return;
+  const auto& t = TutorialBloques::kTargets[tutorialStep];
+  tutorialShine(0, t.r, 0, t.c);
+  if (!activo) {
+    setBubble(t.text);
+    const Cell corners[4] = {{0, 0}, {0, t.c}, {t.r, 0}, {t.r, t.c}};
+    moveHand(corners[manoPos].fila, corners[manoPos].col);
+    manoPos = (manoPos + 1) % 4;
+  } else {
+    setBubble(207);
+    manoPos = 0;
+    const int f = static_cast<int>(activo->fila), c = static_cast<int>(activo->col);
+    if (f == 0 && c == 0)
+      moveHand(t.r, t.c);
+    else if (f == 0 && c == t.c)
+      moveHand(t.r, 0);
+    else if (f == t.r && c == 0)
+      moveHand(0, t.c);
+    else
+      moveHand(0, 0);
+  }
+}
+
+void Panel::tutorialNewPanel() {
+  toClear = 0;
+  activo = nullptr;
+  clearPanel();
+  pintaNuevos();
+  tileLayer_->x = kBoardX;
+  tileLayer_->y = kBoardY;
+  if (tileClip_) tileLayer_->setMask(tileClip_);
+  layShadow();
+  if (scoreBar_) fondo_->bringToTop(scoreBar_);
+  addHand(false);
+  if (DisplayObject* b = bubble()) fondo_->bringToTop(b);
+  animaCae();
+}
+
+void Panel::endTutorial() {
+  tutorialMode = false;
+  tutorialShineTimer.stop();
+  if (manoTutorial) {
+    padre->platform.scheduler.deleteLater(tileLayer_->removeChild(manoTutorial));
+    manoTutorial = nullptr;
+  }
+  if (DisplayObject* b = bubble()) b->visible = false;
+  loopGame_.start();
+  barraTiempo->visible = true;
+  barraTiempo->init();
+  lastPlayed = now();
+  newPanel();
 }
 
 void Panel::checkAll() {

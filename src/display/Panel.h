@@ -10,6 +10,7 @@
 
 #include "engine/BloquesGenerator.h"
 #include "engine/BoardRules.h"
+#include "engine/TutorialBloques.h"
 #include "runtime/DisplayObject.h"
 #include "runtime/Scheduler.h"
 #include "runtime/TextField.h"
@@ -164,6 +165,20 @@ class Panel : public Clip {
   void updateScoreBarLevel();
   bool levelGained() const;
 
+  // ---- the tutorial: four fixed boards, only their target's corners take touches ----
+  static constexpr double kTutorialShineMs = 800;
+  unsigned tutorialStep = 0;
+  bool tutorialNext = false;  // from a tutorial clear until its fall has ended
+  TutorialBloques tutorialBloques;
+  Timer tutorialShineTimer;
+  Clip* manoTutorial = nullptr;
+  unsigned manoPos = 0;
+  void tutorialShineLoop();
+  void tutorialShine(int row0, int rowR, int col0, int colC);
+  void tutorialNewPanel();
+  // What the tutorial's speech bubble says now.
+  std::string tutorialText() const;
+
   // ---- view ----
   void animPuntos(const std::string& text, double x, double y);
   void quitaAnimPuntos(DisplayObject* popup);
@@ -199,6 +214,11 @@ class Panel : public Clip {
   void setTilesTouchable(bool on);
   void pauseButton(bool resume);
   void raiseLevel();
+  void addHand(bool visible);
+  void moveHand(int fila, int col);
+  void setBubble(unsigned textId);
+  void endTutorial();
+  DisplayObject* bubble() const;
   void drawLevelBar();
   void flyStar();
   void pulseLevelBar();
