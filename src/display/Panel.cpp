@@ -518,7 +518,11 @@ DisplayObject* Panel::bubble() const { return fondo_ ? fondo_->getChildByName("t
 
 void Panel::setBubble(unsigned textId) {
   auto* msg = dynamic_cast<TextField*>(bubble() ? bubble()->findByName("msg") : nullptr);
-  if (msg) padre->textManager->setText(*msg, padre->text(textId));
+  if (!msg) return;
+  // Short or long, the text sits in the middle of the bubble.
+  if (bubbleMiddle_ < 0) bubbleMiddle_ = msg->y + msg->boxHeight() / 2;
+  padre->textManager->setText(*msg, padre->text(textId));
+  msg->y = bubbleMiddle_ - std::min(msg->textHeight(), msg->boxHeight()) / 2;
 }
 
 std::string Panel::tutorialText() const {

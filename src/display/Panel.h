@@ -246,6 +246,7 @@ class Panel : public Clip {
   Timer fallTimer_;
   Timer boomTime_;
   Cell fallCursor_{maxTiles - 1, 0};
+  double bubbleMiddle_ = -1;  // the speech bubble's text centre, once known
 };
 
 }  // namespace gq
