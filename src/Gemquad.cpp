@@ -7,9 +7,11 @@
 #include "display/CompraItems.h"
 #include "display/GenericRequest.h"
 #include "display/Intro.h"
+#include "display/PanelAd.h"
 #include "display/MainMenu.h"
 #include "display/PanelLanguage.h"
 #include "display/Panel.h"
+#include "engine/AdMobEngine.h"
 #include "engine/LivesTimer.h"
 #include "engine/LocalScore.h"
 #include "engine/RewardActions.h"
@@ -34,6 +36,7 @@ Gemquad::Gemquad(Platform& p)
   localScore = std::make_unique<LocalScore>(this);
   livesTimer = std::make_unique<LivesTimer>(this);
   textManager = std::make_unique<TextManager>(this);
+  adMob = std::make_unique<AdMobEngine>(this);
   playerData->recountLives = [this] { livesTimer->checkForLives(); };
   pingTime_.onTimer = [this] { checkNetwork(); };
 }
@@ -307,9 +310,17 @@ void Gemquad::exitGame() {
   if (genericBar) genericBar->show();
 }
 
-void Gemquad::openAd() { killAd(); }
+void Gemquad::openAd() {
+  if (panelAd) return;  // one ad screen at a time
+  panelAd = static_cast<PanelAd*>(openDialog(std::make_unique<PanelAd>(this)));
+}
 
-void Gemquad::killAd() {
+void Gemquad::killAd(DisplayObject* screen) {
+  // Once per ad screen: a second press in the same frame starts no second round.
+  if (!panelAd || (screen && screen != panelAd)) return;
+  if (adMob) adMob->hideAd();
+  kill(panelAd);
+  panelAd = nullptr;
   if (panel) panel->reInit();
 }
 

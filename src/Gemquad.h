@@ -33,6 +33,8 @@ class Social;
 class CompraItems;
 class BuyCaller;
 class Intro;
+class AdMobEngine;
+class PanelAd;
 
 class Gemquad : public Clip {
  public:
@@ -53,6 +55,7 @@ class Gemquad : public Clip {
   std::unique_ptr<LocalScore> localScore;
   std::unique_ptr<LivesTimer> livesTimer;
   std::unique_ptr<TextManager> textManager;
+  std::unique_ptr<AdMobEngine> adMob;
 
   MainMenu* menu = nullptr;
   bool inTutorial = false;  // the next board to be made is the tutorial's
@@ -115,10 +118,12 @@ class Gemquad : public Clip {
   // The platform's back key (Escape on desktop).
   void handleKeys();
 
-  // Leaving a round, and the ad screen before a replay; the menu and the ad panel plug in here.
+  // Leaving a round, and the ad screen before every replay.
   void exitGame();
+  PanelAd* panelAd = nullptr;
   void openAd();
-  void killAd();
+  // Closes the ad screen and starts the board's next round.
+  void killAd(DisplayObject* screen = nullptr);
 
   // Tells from the network interfaces whether the game is online.
   void checkNetwork();

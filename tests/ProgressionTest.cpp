@@ -11,6 +11,7 @@
 #include "data/Experience.h"
 #include "data/PlayerData.h"
 #include "display/CompraItems.h"
+#include "display/PanelAd.h"
 #include "display/PanelFin.h"
 #include "engine/LivesTimer.h"
 #include "engine/RewardActions.h"
@@ -344,6 +345,8 @@ TEST_F(Progression, ItemsTickedOnTheEndPanelGoIntoTheNextRound) {
   EXPECT_EQ(dynamic_cast<Clip*>(part(part(fin, "prize0"), "check"))->currentFrame(), 2);
   EXPECT_EQ(label(part(fin, "prize0"), "dispo"), "1");
   tap(part(fin, "bt_play"));
+  wait(10100);
+  root->killAd(root->panelAd);
   EXPECT_EQ(p->panelFin, nullptr);
   EXPECT_TRUE(p->inGameBomba) << "the next round takes the cannonball";
 }

@@ -6,6 +6,7 @@
 #include "Fixture.h"
 #include "data/PlayerData.h"
 #include "display/BarraTiempo.h"
+#include "display/PanelAd.h"
 #include "display/PanelFin.h"
 #include "nlohmann/json.hpp"
 #include "engine/LivesTimer.h"
@@ -78,6 +79,10 @@ TEST(Round, AtTheEndTilesTakeNoTouchAndTheReplayStartsAfresh) {
   unsigned lives = g.root->playerData->lives();
   g.wait(PanelFin::countUpSeconds(500) * 1000 + 100);
   g.stage.tap(p->panelFin->findByName("bt_play")->getBounds(&g.stage).center());
+  // Every replay passes through the ad screen; its close answers after 10 s.
+  ASSERT_NE(g.root->panelAd, nullptr);
+  g.wait(10000);
+  g.root->killAd(g.root->panelAd);
   EXPECT_EQ(p->panelFin, nullptr);
   EXPECT_FALSE(p->isEnd);
   EXPECT_EQ(p->puntos, 0);

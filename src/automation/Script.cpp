@@ -10,6 +10,7 @@
 #include "display/CompraItems.h"
 #include "display/GenericBar.h"
 #include "display/Intro.h"
+#include "display/PanelAd.h"
 #include "display/MainMenu.h"
 #include "display/Panel.h"
 #include "display/PanelFin.h"
@@ -228,6 +229,7 @@ json Script::state() const {
   if (host_.root.livesTimer)
     s["lives"] = {{"running", host_.root.livesTimer->running()}, {"nextIn", host_.root.livesTimer->nextIn()}};
   if (host_.root.panel) s["board"] = boardState(*host_.root.panel);
+  if (const PanelAd* ad = host_.root.panelAd) s["ad"] = {{"counter", ad->counter}, {"closable", ad->closable()}};
   if (const Intro* in = host_.root.intro) s["comic"] = {{"scene", in->scene()}, {"waiting", in->waitingForContinue()}};
   if (const CompraItems* b = host_.root.panelCompraItems)
     s["purchase"] = {{"item", b->item}, {"toBuy", b->toBuy}, {"total", b->total()}, {"canBuy", b->canBuy()},

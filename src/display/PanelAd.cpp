@@ -1,0 +1,52 @@
+#include "display/PanelAd.h"
+
+#include "Gemquad.h"
+#include "data/TextManager.h"
+#include "engine/AdMobEngine.h"
+#include "runtime/Stage.h"
+#include "runtime/TextField.h"
+
+namespace gq {
+
+PanelAd::PanelAd(Gemquad* owner) : padre(owner), bannerTime(owner->platform.scheduler, 1000, kSeconds) {
+  name = "panelAd";
+  bannerTime.onTimer = [this] { tick(); };
+}
+
+void PanelAd::setLabel(const std::string& text) {
+  if (auto* t = dynamic_cast<TextField*>(art ? art->findByName("label_exit") : nullptr))
+    padre->textManager->setText(*t, text, false);
+}
+
+void PanelAd::addedToStage() {
+  if (built_) return;
+  built_ = true;
+  auto made = padre->platform.clips.create("OtherGames");
+  made->scaleX = made->scaleY = padre->platform.stage.stageWidth() / kArtW;
+  art = addChild(std::move(made));
+  if (auto* bt = art->findByName("bt_exit")) {
+    bt->mouseChildren = false;
+    bt->on(TouchType::Tap, [this](TouchEvent&) {
+      if (closable_) padre->killAd(this);
+    });
+  }
+  if (padre->adMob) padre->adMob->showAd();
+  counter = kSeconds;
+  setLabel(padre->text(11) + " " + std::to_string(counter));
+  art->alpha = 0.3;
+  bannerTime.start();
+}
+
+void PanelAd::tick() {
+  --counter;
+  setLabel(padre->text(11) + " " + std::to_string(counter));
+  if (counter > 0) return;
+  art->alpha = 1;
+  setLabel(padre->text(11));
+  closable_ = true;
+  bannerTime.stop();
+  // Art without its close button must not hold the player.
+  if (!art->findByName("bt_exit")) padre->killAd(this);
+}
+
+}  // namespace gq
