@@ -8,12 +8,14 @@
 #include "display/GenericRequest.h"
 #include "display/Intro.h"
 #include "display/PanelAd.h"
+#include "display/PanelMarket.h"
 #include "display/MainMenu.h"
 #include "display/PanelLanguage.h"
 #include "display/Panel.h"
 #include "engine/AdMobEngine.h"
 #include "engine/LivesTimer.h"
 #include "engine/LocalScore.h"
+#include "engine/Market.h"
 #include "engine/RewardActions.h"
 #include "engine/Social.h"
 #include "network/GameServer.h"
@@ -36,6 +38,7 @@ Gemquad::Gemquad(Platform& p)
   localScore = std::make_unique<LocalScore>(this);
   livesTimer = std::make_unique<LivesTimer>(this);
   textManager = std::make_unique<TextManager>(this);
+  market = std::make_unique<Market>(this);
   adMob = std::make_unique<AdMobEngine>(this);
   playerData->recountLives = [this] { livesTimer->checkForLives(); };
   pingTime_.onTimer = [this] { checkNetwork(); };
@@ -224,7 +227,14 @@ void Gemquad::switchMusic(bool on) {
 
 void Gemquad::setUpLanguage() { openDialog(std::make_unique<PanelLanguage>(this)); }
 
-void Gemquad::openMarket() { openRequest(text(47)); }
+void Gemquad::openMarket() {
+  if (!market || !market->hasStore) {
+    openRequest(text(47));
+    return;
+  }
+  if (panelMarket) return;  // one store at a time
+  panelMarket = static_cast<PanelMarket*>(openDialog(std::make_unique<PanelMarket>(this), true));
+}
 
 void Gemquad::openRegister() {}
 

@@ -34,6 +34,8 @@ class CompraItems;
 class BuyCaller;
 class Intro;
 class AdMobEngine;
+class Market;
+class PanelMarket;
 class PanelAd;
 
 class Gemquad : public Clip {
@@ -55,6 +57,7 @@ class Gemquad : public Clip {
   std::unique_ptr<LocalScore> localScore;
   std::unique_ptr<LivesTimer> livesTimer;
   std::unique_ptr<TextManager> textManager;
+  std::unique_ptr<Market> market;
   std::unique_ptr<AdMobEngine> adMob;
 
   MainMenu* menu = nullptr;
@@ -101,6 +104,7 @@ class Gemquad : public Clip {
   // The coin store (notice 47 where there is no store), the account and the scores: their
   // screens come with the online services; until then the first shows the notice and the
   // others are skipped.
+  PanelMarket* panelMarket = nullptr;
   void openMarket();
   void openRegister();
   void openRanking();

@@ -11,6 +11,8 @@
 #include "display/GenericBar.h"
 #include "display/Intro.h"
 #include "display/PanelAd.h"
+#include "display/PanelMarket.h"
+#include "engine/Market.h"
 #include "display/MainMenu.h"
 #include "display/Panel.h"
 #include "display/PanelFin.h"
@@ -229,6 +231,8 @@ json Script::state() const {
   if (host_.root.livesTimer)
     s["lives"] = {{"running", host_.root.livesTimer->running()}, {"nextIn", host_.root.livesTimer->nextIn()}};
   if (host_.root.panel) s["board"] = boardState(*host_.root.panel);
+  if (const PanelMarket* m = host_.root.panelMarket) s["store"] = {{"chosen", m->itemActivo}, {"waiting", m->waiting()}};
+  if (host_.root.market) s["hasStore"] = host_.root.market->hasStore;
   if (const PanelAd* ad = host_.root.panelAd) s["ad"] = {{"counter", ad->counter}, {"closable", ad->closable()}};
   if (const Intro* in = host_.root.intro) s["comic"] = {{"scene", in->scene()}, {"waiting", in->waitingForContinue()}};
   if (const CompraItems* b = host_.root.panelCompraItems)

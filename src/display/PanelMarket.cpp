@@ -1,0 +1,100 @@
+#include "display/PanelMarket.h"
+
+#include "Gemquad.h"
+#include "data/TextManager.h"
+#include "display/GenericBar.h"
+#include "engine/Market.h"
+#include "runtime/Stage.h"
+#include "runtime/TextField.h"
+
+namespace gq {
+
+PanelMarket::PanelMarket(Gemquad* owner) : padre(owner) { name = "panelMarket"; }
+
+PanelMarket::~PanelMarket() {
+  if (padre->market) {
+    padre->market->stopListening(GameEvents::BUY_OK, this);
+    padre->market->stopListening(GameEvents::BUY_FAIL, this);
+  }
+}
+
+Clip* PanelMarket::check(int item) const {
+  DisplayObject* row = art ? art->findByName("item" + std::to_string(item)) : nullptr;
+  return dynamic_cast<Clip*>(row ? row->findByName("check") : nullptr);
+}
+
+void PanelMarket::addedToStage() {
+  if (built_) return;
+  built_ = true;
+  Stage& stage = padre->platform.stage;
+  auto made = padre->platform.clips.create("PanelBuyKesto");
+  made->scaleX = made->scaleY = stage.stageWidth() / kArtW;
+  made->y = stage.stageHeight() / 2;
+  art = addChild(std::move(made));
+  TweenOptions in;
+  in.ease = Ease::circOut();
+  padre->platform.tweens.to(*art, {{Prop::Y, 0.0}}, 0.5, in);
+
+  auto text = [this](DisplayObject* in, const char* part, const std::string& t) {
+    if (auto* f = dynamic_cast<TextField*>(in ? in->findByName(part) : nullptr)) padre->textManager->setText(*f, t, true);
+  };
+  text(art, "labelMarket", padre->text(26));
+  text(art, "label_send", padre->text(9));
+  text(art, "label_exit2", padre->text(11));
+  for (int i = 0; i < 3; ++i) {
+    text(art->findByName("item" + std::to_string(i)), "label", Market::kPacks[i].label);
+    if (Clip* c = check(i)) {
+      c->gotoAndStop(i == itemActivo ? 2 : 1);
+      c->mouseChildren = false;
+      c->on(TouchType::Tap, [this, i](TouchEvent&) { swapItem(i); });
+    }
+  }
+  auto button = [this](const char* part, std::function<void()> fn) {
+    DisplayObject* b = art->findByName(part);
+    if (!b) return;
+    b->mouseChildren = false;
+    b->on(TouchType::Tap, [fn = std::move(fn)](TouchEvent&) { fn(); });
+  };
+  button("bt_exit", [this] { doClose(); });
+  button("bt_send", [this] { doBuy(); });
+}
+
+void PanelMarket::swapItem(int item) {
+  if (item < 0 || item > 2 || item == itemActivo) return;
+  if (Clip* c = check(itemActivo)) c->gotoAndStop(1);
+  if (Clip* c = check(item)) c->gotoAndStop(2);
+  itemActivo = item;
+}
+
+void PanelMarket::doBuy() {
+  Market* m = padre->market.get();
+  if (!m) return;
+  if (!listening_) {
+    // One reaction however often Buy is pressed.
+    listening_ = true;
+    m->listen(GameEvents::BUY_OK, this, [this](const std::string&, GameEvents&) { compraOK(); });
+    m->listen(GameEvents::BUY_FAIL, this, [this](const std::string&, GameEvents&) { compraFail(); });
+  }
+  m->buyZoruvi(Market::kPacks[itemActivo].coins);
+}
+
+void PanelMarket::compraOK() {
+  padre->openRequest(padre->text(48));
+  if (padre->genericBar) padre->genericBar->updateCoins();
+  doClose();
+}
+
+void PanelMarket::compraFail() { padre->openRequest(padre->text(49)); }
+
+void PanelMarket::doClose() {
+  if (closed_) return;
+  closed_ = true;
+  if (padre->market) {
+    padre->market->stopListening(GameEvents::BUY_OK, this);
+    padre->market->stopListening(GameEvents::BUY_FAIL, this);
+  }
+  if (padre->panelMarket == this) padre->panelMarket = nullptr;
+  padre->kill(this, true);
+}
+
+}  // namespace gq

@@ -1,0 +1,50 @@
+#include "engine/Market.h"
+
+#include <algorithm>
+
+#include "Gemquad.h"
+
+namespace gq {
+
+Market::Market(Gemquad* owner) : padre(owner), service_(makeBillingService(owner->platform.settings, owner->platform.scheduler)) {
+  if (!service_->supported()) {
+    hasStore = false;
+    return;
+  }
+  service_->onReport = [this](BillingService::Report r, const std::string& id) { onReport(r, id); };
+  service_->start(owner->platform.settings.billingPublicKey);
+}
+
+void Market::buyZoruvi(unsigned coins) {
+  if (!hasStore) return;
+  for (const Pack& p : kPacks)
+    if (p.coins == coins) service_->buy(p.id);
+}
+
+void Market::onReport(BillingService::Report r, const std::string& productId) {
+  using R = BillingService::Report;
+  if (r == R::NotSupported) {
+    hasStore = false;
+    return;
+  }
+  if (r == R::Failed) {
+    send(BUY_FAIL);
+    return;
+  }
+  if (r != R::Purchased && r != R::Refunded && r != R::CancelledByStore) return;  // ready, cancelled by the player
+  const Pack* pack = nullptr;
+  for (const Pack& p : kPacks)
+    if (productId == p.id) pack = &p;
+  if (!pack) return;  // not one of ours
+  PlayerData& pd = *padre->playerData;
+  const std::uint64_t have = pd.kestoCoins();
+  if (r == R::Purchased)
+    pd.kestoCoins(static_cast<std::uint32_t>(std::min<std::uint64_t>(have + pack->coins, UINT32_MAX)));
+  else
+    pd.kestoCoins(static_cast<std::uint32_t>(have > pack->coins ? have - pack->coins : 0));
+  // Money changed hands: keep it on the device now, not at the next save.
+  pd.saveData(false);
+  send(BUY_OK);
+}
+
+}  // namespace gq

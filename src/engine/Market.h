@@ -1,0 +1,42 @@
+#pragma once
+// The coin store: three packs of coins sold through the platform's billing. Bought coins go to
+// the balance at once, and the profile is saved on the device right away: they were paid for.
+
+#include <memory>
+#include <string>
+
+#include "events/GameEvents.h"
+#include "runtime/BillingService.h"
+
+namespace gq {
+
+class Gemquad;
+
+class Market : public GameEvents {
+ public:
+  static constexpr const char* KESTO200 = "200Kesto";
+  static constexpr const char* KESTO500 = "500Kesto";
+  static constexpr const char* KESTO1500 = "1500Kesto";
+  struct Pack {
+    const char* id;
+    unsigned coins;
+    const char* label;
+  };
+  static constexpr Pack kPacks[3] = {{KESTO200, 200, "200 Zoruvi x 0,99"},
+                                     {KESTO500, 500, "500 Zoruvi x 1,99"},
+                                     {KESTO1500, 1500, "1500 Zoruvi x 4,99"}};
+
+  explicit Market(Gemquad* owner);
+  Gemquad* const padre;
+  bool hasStore = true;
+
+  // 200, 500 or 1500; any other number does nothing.
+  void buyZoruvi(unsigned coins);
+  BillingService& service() { return *service_; }
+
+ private:
+  void onReport(BillingService::Report r, const std::string& productId);
+  std::unique_ptr<BillingService> service_;
+};
+
+}  // namespace gq
