@@ -214,7 +214,8 @@ TEST_F(Progression, ARoundThatCrossesTwoLevelsShowsTwoPanelsEachWithItsReward) {
 }
 
 TEST_F(Progression, TheShareButtonPostsTheLevelAndClosesThePanel) {
-  root->social->isSocial = true;
+  settings.sandbox = {{"social", {{"login", "succeed"}}}};
+  root->social = std::make_unique<Social>(root);
   profile().FBId("1234");
   profile().level(1);
   Panel* p = endRound(3600);
@@ -223,9 +224,11 @@ TEST_F(Progression, TheShareButtonPostsTheLevelAndClosesThePanel) {
   ASSERT_TRUE(part(p->levelUp, "bt_share")->visible);
   tap(part(p->levelUp, "bt_share"));
   EXPECT_EQ(p->levelUp, nullptr);
-  ASSERT_EQ(root->social->requests().size(), 1u);
-  EXPECT_EQ(root->social->requests()[0].path, "me/feed");
-  EXPECT_EQ(root->social->requests()[0].params.at("message"), root->text(44) + "2");
+  const auto& calls = root->social->bridge().calls;
+  ASSERT_EQ(calls.back().what, "graph");
+  EXPECT_EQ(calls.back().path, "me/feed");
+  EXPECT_EQ(calls.back().method, "POST");
+  EXPECT_EQ(calls.back().params.at("message"), root->text(44) + "2");
 }
 
 TEST_F(Progression, TheCountUpTakesTwoSecondsAndOneMorePer10000Points) {

@@ -5,6 +5,7 @@
 
 #include "Gemquad.h"
 #include "data/PlayerData.h"
+#include "network/GameServer.h"
 
 namespace gq {
 
@@ -17,6 +18,55 @@ void LocalScore::pushScore(std::uint32_t points) {
   std::sort(list.begin(), list.end(), std::greater<>());
   if (list.size() > kKept) list.resize(kKept);
   p.localScore(list);
+}
+
+void LocalScore::getFriendsScore() {
+  rows_.clear();
+  padre_->server->friendsScores(
+      padre_->playerData->KestoId(), [this](const std::string& reply) { gotFriends(reply); },
+      [this](const std::string&) { send(FB_NOFRIENDS); }, life_.token());
+}
+
+void LocalScore::gotFriends(const std::string& reply) {
+  using nlohmann::json;
+  json j = json::parse(reply, nullptr, false);
+  auto ok = [&] {
+    if (!j.is_object()) return false;
+    for (const char* key : {"success", "sucess"})
+      if (j.contains(key) && j[key].is_boolean() && j[key].get<bool>()) return true;
+    return false;
+  };
+  if (!ok() || !j.contains("data") || !j["data"].is_array() || j["data"].empty()) {
+    send(FB_NOFRIENDS);
+    return;
+  }
+  auto text = [](const json& o, const char* key) {
+    return o.is_object() && o.contains(key) && o[key].is_string() ? o[key].get<std::string>() : std::string();
+  };
+  auto number = [](const json& o, const char* key) -> std::uint32_t {
+    if (!o.is_object() || !o.contains(key)) return 0;
+    const json& v = o[key];
+    if (v.is_number_unsigned()) return static_cast<std::uint32_t>(std::min<std::uint64_t>(v.get<std::uint64_t>(), UINT32_MAX));
+    if (v.is_number_integer()) return static_cast<std::uint32_t>(std::clamp<std::int64_t>(v.get<std::int64_t>(), 0, UINT32_MAX));
+    if (v.is_string()) {
+      // Some servers send numbers as texts.
+      try {
+        long long n = std::stoll(v.get<std::string>());
+        return static_cast<std::uint32_t>(std::clamp<long long>(n, 0, UINT32_MAX));
+      } catch (...) {
+        return 0;
+      }
+    }
+    return 0;
+  };
+  for (const json& f : j["data"])
+    rows_.push_back({text(f, "name"), text(f, "picture"), text(f, "fbid"), number(f, "score"), number(f, "level")});
+  const json user = j.contains("user") ? j["user"] : json::object();
+  const PlayerData& p = *padre_->playerData;
+  rows_.push_back({text(user, "name"), text(user, "picture"), p.FBId(), p.maxPoints(), p.level()});
+  std::stable_sort(rows_.begin(), rows_.end(), [](const Friend& a, const Friend& b) { return a.points > b.points; });
+  if (rows_.size() > kKept) rows_.resize(kKept);
+  send(FB_FRIENDS);
 }
 
 }  // namespace gq

@@ -1,10 +1,13 @@
 #pragma once
-// The player's best scores on this device, kept in the profile. (The friends' scores join it
-// with the online services.)
+// The player's best scores on this device, kept in the profile, and the friends' scores from
+// the game server.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "events/GameEvents.h"
+#include "runtime/Lifetime.h"
 
 namespace gq {
 
@@ -19,8 +22,21 @@ class LocalScore : public GameEvents {
   // Nothing is saved here; the profile's next save stores it.
   void pushScore(std::uint32_t points);
 
+  // One row of the friends' list.
+  struct Friend {
+    std::string name, pic, id;
+    std::uint32_t points = 0, level = 0;
+  };
+  // Asks the server for the friends' scores; FB_FRIENDS follows with the rows ready, or
+  // FB_NOFRIENDS (also when the server cannot be reached).
+  void getFriendsScore();
+  const std::vector<Friend>& getScores() const { return rows_; }
+
  private:
+  void gotFriends(const std::string& reply);
   Gemquad* padre_;
+  std::vector<Friend> rows_;
+  Lifetime life_;
 };
 
 }  // namespace gq

@@ -1,0 +1,182 @@
+// The social network: the bridge's sandbox, the log-in and its one FB_LOGGED, the share's lives;
+// and the friends' scores from the game server.
+
+#include <gtest/gtest.h>
+
+#include "Fixture.h"
+#include "data/PlayerData.h"
+#include "display/GenericRequest.h"
+#include "engine/LocalScore.h"
+#include "engine/Social.h"
+
+namespace gq {
+namespace {
+
+using nlohmann::json;
+
+struct Net : test::Game {
+  explicit Net(json social = nullptr) {
+    if (!social.is_null()) settings.sandbox = {{"social", social}};
+    root->social = std::make_unique<Social>(root);
+  }
+  PlayerData& profile() { return *root->playerData; }
+  SocialBridge& bridge() { return root->social->bridge(); }
+  int count(const std::string& signal, GameEvents& from) {
+    auto n = std::make_shared<int>(0);
+    from.listen(signal, this, [n](const std::string&, GameEvents&) { ++*n; });
+    counters_.push_back(n);
+    return static_cast<int>(counters_.size()) - 1;
+  }
+  int seen(int counter) const { return *counters_[counter]; }
+  std::vector<std::shared_ptr<int>> counters_;
+};
+
+TEST(Social, WithoutABridgeNothingIsAskedOrReported) {
+  Net g;
+  EXPECT_FALSE(g.root->social->isSocial);
+  g.root->social->FBLogin();
+  g.root->social->useFBGrafh("me/feed", {});
+  g.wait(5000);
+  EXPECT_TRUE(g.bridge().calls.empty());
+  EXPECT_TRUE(g.profile().FBId().empty());
+}
+
+TEST(Social, ALogInStoresTheIdentityThenSignalsOnceAndPostsThePicture) {
+  for (bool before : {false, true}) {
+    Net g(json{{"login", "succeed"}, {"id", "777"}, {"name", "Anne Bonny"}});
+    if (before) g.profile().FBLogged(true);
+    int logged = g.count(GameEvents::FB_LOGGED, *g.root->social);
+    bool storedFirst = false;
+    g.root->social->listen(GameEvents::FB_LOGGED, &storedFirst,
+                           [&](const std::string&, GameEvents&) { storedFirst = g.profile().FBId() == "777" && g.profile().validated(); });
+    g.root->social->FBLogin();
+    ASSERT_EQ(g.bridge().calls.back().what, "login");
+    EXPECT_EQ(g.bridge().calls.back().path, "user_location,email,publish_stream,user_games_activity");
+    g.wait(2000);
+    EXPECT_EQ(g.seen(logged), 1);
+    EXPECT_TRUE(storedFirst);
+    EXPECT_TRUE(g.profile().FBLogged());
+    // The picture with text 42, at every log-in.
+    int photos = 0;
+    for (const auto& c : g.bridge().calls)
+      if (c.what == "photo") {
+        ++photos;
+        EXPECT_EQ(c.path, "FotoPost");
+        EXPECT_EQ(c.params.at("message"), g.root->text(42));
+      }
+    EXPECT_EQ(photos, 1);
+  }
+}
+
+TEST(Social, ACancelledOrFailedLogInChangesNothing) {
+  for (const char* outcome : {"cancel", "fail"}) {
+    Net g(json{{"login", outcome}});
+    int logged = g.count(GameEvents::FB_LOGGED, *g.root->social);
+    g.root->social->FBLogin();
+    g.wait(2000);
+    EXPECT_EQ(g.seen(logged), 0) << outcome;
+    EXPECT_TRUE(g.profile().FBId().empty());
+  }
+}
+
+TEST(Social, AFeedPostEarnsTwoLivesWithANotice) {
+  Net g(json{{"login", "succeed"}});
+  g.root->social->FBLogin();
+  g.wait(2000);
+  std::uint32_t lives = g.profile().lives();
+  g.root->social->useFBGrafh("me/feed", {{"message", "hi"}});
+  g.wait(1000);
+  EXPECT_EQ(g.profile().lives(), lives + 2);
+  ASSERT_NE(g.root->genericRequest, nullptr);
+  EXPECT_EQ(g.root->genericRequest->mensaje, "\n\nWe added 2 lives to your account.");
+  Net failing(json{{"login", "succeed"}, {"feed", "fail"}});
+  failing.root->social->FBLogin();
+  failing.wait(2000);
+  lives = failing.profile().lives();
+  failing.root->social->useFBGrafh("me/feed", {});
+  failing.wait(1000);
+  EXPECT_EQ(failing.profile().lives(), lives);
+}
+
+// ---------------------------------------------------------------- friends' scores
+
+std::string friends(int n) {
+  json data = json::array();
+  for (int i = 0; i < n; ++i)
+    data.push_back({{"name", "Friend " + std::to_string(i)}, {"fbid", std::to_string(i)}, {"picture", "http://p/" + std::to_string(i)},
+                    {"score", 1000 * (i + 1)}, {"level", i + 1}});
+  return json{{"success", true}, {"data", data}, {"user", {{"name", "Me Myself"}, {"picture", "http://p/me"}}}}.dump();
+}
+
+TEST(Scores, TheFriendsRowsCarryThePlayerSortedAndCutToTen) {
+  struct Case {
+    int friends;
+    std::uint32_t best;
+    std::size_t rows;
+    bool meListed;
+  };
+  for (Case c : {Case{3, 2500, 4, true}, Case{10, 500, 10, false}, Case{12, 99999, 10, true}}) {
+    Net g;
+    g.profile().KestoId("acc-9");
+    g.profile().maxPoints(c.best);
+    g.profile().level(7);
+    int ok = g.count(GameEvents::FB_FRIENDS, *g.root->localScore);
+    g.root->localScore->getFriendsScore();
+    ASSERT_EQ(g.http.pending().size(), 1u);
+    const auto q = g.http.pending()[0];
+    EXPECT_NE(q.url.find("/game/gemquadcd/scores"), std::string::npos);
+    ASSERT_EQ(q.fields.size(), 1u);
+    EXPECT_EQ(q.fields[0].first, "userid");
+    EXPECT_EQ(q.fields[0].second, "acc-9");
+    g.http.reply(q.id, friends(c.friends));
+    g.wait(10);
+    EXPECT_EQ(g.seen(ok), 1);
+    const auto& rows = g.root->localScore->getScores();
+    ASSERT_EQ(rows.size(), c.rows) << c.friends;
+    for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_GE(rows[i - 1].points, rows[i].points);
+    bool me = false;
+    for (const auto& r : rows)
+      if (r.name == "Me Myself") {
+        me = true;
+        EXPECT_EQ(r.points, c.best);
+        EXPECT_EQ(r.level, 7u);
+        EXPECT_EQ(r.pic, "http://p/me");
+      }
+    EXPECT_EQ(me, c.meListed) << c.friends;
+  }
+}
+
+TEST(Scores, NoFriendsOrNoAnswerSendsNoFriends) {
+  for (const char* reply : {R"({"success": true, "data": []})", R"({"success": false})", "not json", R"({"sucess": true})"}) {
+    Net g;
+    int none = g.count(GameEvents::FB_NOFRIENDS, *g.root->localScore);
+    g.root->localScore->getFriendsScore();
+    g.http.reply(g.http.pending()[0].id, reply);
+    g.wait(10);
+    EXPECT_EQ(g.seen(none), 1) << reply;
+  }
+  Net g;
+  int none = g.count(GameEvents::FB_NOFRIENDS, *g.root->localScore);
+  g.root->localScore->getFriendsScore();
+  g.http.fail(g.http.pending()[0].id, "timed out");
+  g.wait(10);
+  EXPECT_EQ(g.seen(none), 1);
+}
+
+TEST(Scores, PushScoreKeepsTheTenBest) {
+  Net g;
+  for (std::uint32_t s : {50u, 10u, 90u, 30u, 70u, 20u, 80u, 40u, 60u, 100u}) g.root->localScore->pushScore(s);
+  g.root->localScore->pushScore(5);
+  auto list = g.profile().localScore();
+  ASSERT_EQ(list.size(), 10u);
+  EXPECT_EQ(list.front(), 100u);
+  EXPECT_EQ(list.back(), 10u);
+  g.root->localScore->pushScore(4000000000u);
+  list = g.profile().localScore();
+  EXPECT_EQ(list.front(), 4000000000u);
+  EXPECT_EQ(list.back(), 20u);
+  EXPECT_EQ(g.profile().maxPoints(), 4000000000u);
+}
+
+}  // namespace
+}  // namespace gq
