@@ -151,6 +151,14 @@ int runWindow(const Options& o, Platform& p, Gemquad& root, SdlText& text, doubl
   phase("window");
   auto draw = std::make_unique<SdlRenderer>(ren, p.clips, text);
   draw->setIncremental(true);
+  // Text input (and a phone's on-screen keyboard) only while an input field has the keyboard.
+  SDL_StopTextInput();
+  p.stage.onKeyboard = [](bool wanted) {
+    if (wanted)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  };
 
   std::unique_ptr<Script> script;
   std::unique_ptr<ShotRenderer> shots;
@@ -214,8 +222,12 @@ int runWindow(const Options& o, Platform& p, Gemquad& root, SdlText& text, doubl
           }
           break;
         case SDL_KEYDOWN:
-          if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) root.handleKeys();
+          if (e.key.keysym.sym == SDLK_BACKSPACE && p.stage.focus())
+            p.stage.backspace();
+          else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+            root.handleKeys();
           break;
+        case SDL_TEXTINPUT: p.stage.textInput(e.text.text); break;
         default: break;
       }
     }

@@ -314,6 +314,27 @@ Script::Status Script::run(const std::string& line) {
     host_.stage.tap(at);
     return Status::Running;
   }
+  if (cmd == "type") {
+    // Clears the input field at PATH and types TEXT (a JSON string) into it, character by
+    // character, as a player would.
+    if (w.size() < 3) return error("usage: type PATH \"TEXT\"");
+    json t = json::parse(rest(line, 2), nullptr, false);
+    if (!t.is_string()) return error("not a JSON string: " + rest(line, 2));
+    auto* field = dynamic_cast<TextField*>(find(w[1], true));
+    if (!field) return error("nothing shown is named " + w[1]);
+    if (!field->editable()) return error(w[1] + " is not an input field");
+    host_.stage.tap(field->getBounds(&host_.stage).center());
+    if (host_.stage.focus() != field) return error(w[1] + " cannot be reached by a touch");
+    while (!field->text().empty()) host_.stage.backspace();
+    const std::string s = t.get<std::string>();
+    for (std::size_t i = 0; i < s.size();) {
+      std::size_t len = 1;
+      while (i + len < s.size() && (static_cast<unsigned char>(s[i + len]) & 0xC0) == 0x80) ++len;
+      host_.stage.textInput(s.substr(i, len));
+      i += len;
+    }
+    return Status::Running;
+  }
   if (cmd == "profile") {
     // Sets keys of the profile, as a stored profile would have them.
     json set = json::parse(rest(line, 1), nullptr, false);

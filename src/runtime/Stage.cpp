@@ -74,6 +74,8 @@ void Stage::dispatch(TouchType type, DisplayObject* target, Point p) {
 
 void Stage::touchDown(Point p) {
   DisplayObject* hit = hitTest(p);
+  auto* field = dynamic_cast<TextField*>(hit);
+  setFocus(field && field->editable() ? field : nullptr);
   pressedRaw_ = hit;
   pressed_ = hit ? hit->life() : LifeToken{};
   dispatch(TouchType::Down, hit, p);
@@ -86,6 +88,39 @@ void Stage::touchUp(Point p) {
   pressedRaw_ = nullptr;
   pressed_.reset();
   if (same) dispatch(TouchType::Tap, hit, p);
+}
+
+void Stage::setFocus(TextField* field) {
+  TextField* was = focus();
+  if (was == field) return;
+  if (was) was->caretShown = false;
+  if (caretId_) {
+    s_.cancel(caretId_);
+    caretId_ = 0;
+  }
+  focusRaw_ = field;
+  focus_ = field ? field->life() : LifeToken{};
+  if (field) {
+    field->caretShown = true;
+    caretId_ = s_.every(kCaretMs, 0, [this] {
+      if (TextField* f = focus()) f->caretShown = !f->caretShown;
+    }, life());
+  }
+  if ((was != nullptr) != (field != nullptr) && onKeyboard) onKeyboard(field != nullptr);
+}
+
+void Stage::textInput(const std::string& utf8) {
+  if (TextField* f = focus()) {
+    f->insertText(utf8);
+    f->caretShown = true;
+  }
+}
+
+void Stage::backspace() {
+  if (TextField* f = focus()) {
+    f->backspace();
+    f->caretShown = true;
+  }
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // drives per-frame notices and clip playback.
 
 #include "runtime/DisplayObject.h"
+#include "runtime/TextField.h"
 #include "runtime/Scheduler.h"
 #include "runtime/TextField.h"
 #include "runtime/Tween.h"
@@ -37,6 +38,17 @@ class Stage : public DisplayObject {
   // The object a touch at `p` would reach, or null (the stage itself takes no touches).
   DisplayObject* hitTest(Point p) const;
 
+  // ---- the keyboard ----
+  // The input field that has the keyboard: a touch on an input field gives it the keyboard, a
+  // touch anywhere else takes it away. `onKeyboard` is told when the keyboard is wanted or not
+  // (the window starts and stops text input; a phone shows its on-screen keyboard).
+  TextField* focus() const { return focus_.expired() ? nullptr : focusRaw_; }
+  void setFocus(TextField* field);
+  void textInput(const std::string& utf8);
+  void backspace();
+  std::function<void(bool wanted)> onKeyboard;
+  static constexpr double kCaretMs = 530;
+
   // Whether anything on the stage moves by itself at every frame (a playing clip or a
   // per-frame notice): the desktop loop may sleep otherwise.
   bool framesBusy() const;
@@ -50,6 +62,9 @@ class Stage : public DisplayObject {
   TextEngine* text_;
   Scheduler::Id frameId_ = 0;
   LifeToken pressed_;
+  LifeToken focus_;
+  TextField* focusRaw_ = nullptr;
+  Scheduler::Id caretId_ = 0;
   DisplayObject* pressedRaw_ = nullptr;
 };
 

@@ -54,4 +54,40 @@ void TextField::fit() {
   boxH_ = h;
 }
 
+namespace {
+bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+}  // namespace
+
+std::size_t TextField::length() const {
+  std::size_t n = 0;
+  for (unsigned char c : text_) n += continuation(c) ? 0 : 1;
+  return n;
+}
+
+bool TextField::insertText(const std::string& utf8) {
+  std::string add;
+  std::size_t have = length();
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t len = 1;
+    while (i + len < utf8.size() && continuation(static_cast<unsigned char>(utf8[i + len]))) ++len;
+    const std::string ch = utf8.substr(i, len);
+    i += len;
+    if (static_cast<unsigned char>(ch[0]) < 0x20 && !(multiline && ch == "\n")) continue;  // no control characters
+    if (maxChars && have >= maxChars) break;
+    add += ch;
+    ++have;
+  }
+  if (add.empty()) return false;
+  setText(text_ + add);
+  return true;
+}
+
+void TextField::backspace() {
+  if (text_.empty()) return;
+  std::size_t end = text_.size();
+  do --end;
+  while (end > 0 && continuation(static_cast<unsigned char>(text_[end])));
+  setText(text_.substr(0, end));
+}
+
 }  // namespace gq

@@ -64,7 +64,25 @@ class TextField : public DisplayObject {
 
   Rect contentBounds() const override { return {0, 0, boxW_, boxH_}; }
 
+  // ---- input ----
+  // An input field takes touches (a touch gives it the keyboard) and typed text, up to
+  // `maxChars` characters (0: no limit); line breaks are not typed into a single-line field.
+  void setEditable(bool on) {
+    editable_ = on;
+    mouseEnabled = on;
+  }
+  bool editable() const { return editable_; }
+  std::size_t maxChars = 0;
+  // Adds typed text at the end, as far as the limit allows; true when something was added.
+  bool insertText(const std::string& utf8);
+  // Takes the last character away.
+  void backspace();
+  // Characters, not bytes.
+  std::size_t length() const;
+  bool caretShown = false;  // the blinking caret, drawn after the text while it has the keyboard
+
  private:
+  bool editable_ = false;
   void fit();
   Point measured() const;
 

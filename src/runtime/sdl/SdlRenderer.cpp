@@ -164,6 +164,7 @@ void mixContent(std::uint64_t& h, const DisplayObject& o) {
     mixValue(h, t->format.color.r);
     mixValue(h, t->format.color.g);
     mixValue(h, t->format.color.b);
+    mixValue(h, t->caretShown);
   }
 }
 
@@ -665,15 +666,24 @@ void SdlRenderer::drawText(const TextField& t, const Affine& m, double alpha, co
   // at every frame.
   double onScreen = std::max(0.02, std::max(m.scaleX(), m.scaleY()));
   double scale = std::pow(2.0, std::ceil(std::log2(onScreen) * 4 - 1e-6) / 4);
-  const TextTex* tt = textTexture(t, scale);
-  if (!tt) return;
-  double w = tt->w / scale, h = tt->h / scale;
+  const TextTex* tt = t.text().empty() ? nullptr : textTexture(t, scale);
+  double w = tt ? tt->w / scale : 0, h = tt ? tt->h / scale : 0;
   double bx = TextField::kGutter;
   double inner = t.boxWidth() - 2 * TextField::kGutter;
   if (t.format.align == TextAlign::Center) bx += (inner - w) / 2;
   if (t.format.align == TextAlign::Right) bx += inner - w;
-  quad(tt->tex, m, {bx, TextField::kGutter, w, h}, {0, 0, static_cast<float>(tt->w), static_cast<float>(tt->h)},
-       {tt->w, tt->h}, alpha, tint);
+  if (tt)
+    quad(tt->tex, m, {bx, TextField::kGutter, w, h}, {0, 0, static_cast<float>(tt->w), static_cast<float>(tt->h)},
+         {tt->w, tt->h}, alpha, tint);
+  // The caret of an input field that has the keyboard, after the text (on the last line).
+  if (t.editable() && t.caretShown) {
+    const double lineH = t.format.size * 1.2;
+    const double top = TextField::kGutter + std::max(0.0, h - lineH);
+    const double endX = t.multiline && h > lineH ? bx + t.textWidth() : bx + w;
+    SDL_Color c{t.format.color.r, t.format.color.g, t.format.color.b, 255};
+    quad(white_, m, {std::min(endX + 1, t.boxWidth() - 3), top + lineH * 0.1, std::max(2.0, t.format.size / 12), lineH * 0.8},
+         {0, 0, 1, 1}, {1, 1}, alpha, tint, c);
+  }
 }
 
 namespace {
