@@ -9,6 +9,7 @@
 #include "display/Intro.h"
 #include "display/PanelAd.h"
 #include "display/PanelMarket.h"
+#include "display/PanelRegistro.h"
 #include "display/MainMenu.h"
 #include "display/PanelLanguage.h"
 #include "display/Panel.h"
@@ -236,7 +237,10 @@ void Gemquad::openMarket() {
   panelMarket = static_cast<PanelMarket*>(openDialog(std::make_unique<PanelMarket>(this), true));
 }
 
-void Gemquad::openRegister() {}
+void Gemquad::openRegister() {
+  if (panelRegistro) return;
+  panelRegistro = static_cast<PanelRegistro*>(openDialog(std::make_unique<PanelRegistro>(this), true));
+}
 
 void Gemquad::openRanking() {}
 

@@ -36,6 +36,7 @@ class Intro;
 class AdMobEngine;
 class Market;
 class PanelMarket;
+class PanelRegistro;
 class PanelAd;
 
 class Gemquad : public Clip {
@@ -106,6 +107,7 @@ class Gemquad : public Clip {
   // others are skipped.
   PanelMarket* panelMarket = nullptr;
   void openMarket();
+  PanelRegistro* panelRegistro = nullptr;
   void openRegister();
   void openRanking();
   // Removes a dialog and the veil laid for it (a veil already gone is skipped).

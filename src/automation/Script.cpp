@@ -12,6 +12,7 @@
 #include "display/Intro.h"
 #include "display/PanelAd.h"
 #include "display/PanelMarket.h"
+#include "engine/AdMobEngine.h"
 #include "engine/Market.h"
 #include "display/MainMenu.h"
 #include "display/Panel.h"
@@ -234,6 +235,7 @@ json Script::state() const {
   if (const PanelMarket* m = host_.root.panelMarket) s["store"] = {{"chosen", m->itemActivo}, {"waiting", m->waiting()}};
   if (host_.root.market) s["hasStore"] = host_.root.market->hasStore;
   if (const PanelAd* ad = host_.root.panelAd) s["ad"] = {{"counter", ad->counter}, {"closable", ad->closable()}};
+  if (host_.root.adMob) s["adBanner"] = host_.root.adMob->service().showing();
   if (const Intro* in = host_.root.intro) s["comic"] = {{"scene", in->scene()}, {"waiting", in->waitingForContinue()}};
   if (const CompraItems* b = host_.root.panelCompraItems)
     s["purchase"] = {{"item", b->item}, {"toBuy", b->toBuy}, {"total", b->total()}, {"canBuy", b->canBuy()},

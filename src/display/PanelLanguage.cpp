@@ -8,6 +8,7 @@
 #include "display/GenericRequest.h"
 #include "display/Panel.h"
 #include "display/PanelPausa.h"
+#include "display/PanelRegistro.h"
 #include "runtime/Stage.h"
 
 namespace gq {
@@ -46,6 +47,7 @@ void PanelLanguage::choose(const std::string& code) {
   for (Panel* board : {padre->panel, padre->panelGhost})
     if (board && board->panelPausa) static_cast<PanelPausa*>(board->panelPausa)->setTexts();
   if (padre->panel) padre->panel->refreshTexts();
+  if (padre->panelRegistro) padre->panelRegistro->setTexts();
   padre->kill(this);
 }
 

@@ -1,0 +1,326 @@
+#include "display/PanelRegistro.h"
+
+#include <nlohmann/json.hpp>
+
+#include "Gemquad.h"
+#include "data/PlayerData.h"
+#include "data/TextManager.h"
+#include "engine/Social.h"
+#include "network/GameServer.h"
+#include "runtime/Stage.h"
+#include "runtime/TextField.h"
+#include "util/Text.h"
+
+namespace gq {
+
+using nlohmann::json;
+
+namespace {
+
+// The reply's `success` (also spelled `sucess`), `code` and `user`; false when unreadable.
+struct Registration {
+  bool ok = false;
+  std::string code, user;
+};
+Registration readRegistration(const std::string& reply) {
+  Registration r;
+  json j = json::parse(reply, nullptr, false);
+  if (!j.is_object()) return r;
+  for (const char* key : {"success", "sucess"})
+    if (j.contains(key) && j[key].is_boolean() && j[key].get<bool>()) r.ok = true;
+  if (j.contains("code") && j["code"].is_string()) r.code = j["code"].get<std::string>();
+  if (j.contains("user")) r.user = j["user"].is_string() ? j["user"].get<std::string>() : j["user"].dump();
+  if (r.code.empty()) r.ok = false;
+  return r;
+}
+
+constexpr const char* kExisting = "000000";
+
+}  // namespace
+
+PanelRegistro::PanelRegistro(Gemquad* owner) : padre(owner) { name = "panelRegistro"; }
+
+PanelRegistro::~PanelRegistro() {
+  if (waitTimer_) padre->platform.scheduler.cancel(waitTimer_);
+  if (padre->social) padre->social->stopListening(GameEvents::FB_LOGGED, this);
+  if (padre->playerData) padre->playerData->stopListening(GameEvents::SERVER_RESPONSE, this);
+}
+
+TextField* PanelRegistro::field(const char* n) const { return dynamic_cast<TextField*>(part(n)); }
+
+bool PanelRegistro::emailLooksValid(const std::string& email) {
+  const auto at = email.find('@');
+  if (at == std::string::npos || at == 0) return false;
+  const auto dot = email.find('.', at + 1);
+  return dot != std::string::npos && dot > at + 1 && dot + 1 < email.size();
+}
+
+void PanelRegistro::addedToStage() {
+  if (built_) return;
+  built_ = true;
+  Stage& stage = padre->platform.stage;
+  auto made = padre->platform.clips.create("PanelKesto");
+  made->scaleX = made->scaleY = stage.stageWidth() / kArtW;
+  made->y = stage.stageHeight() / 2;
+  clip = made.get();
+  setMode();
+  setUpPanel();
+  setTexts();
+  enterFrame = [this] { loop(); };
+  addChild(std::move(made));
+  TweenOptions in;
+  in.ease = Ease::circOut();
+  padre->platform.tweens.to(*clip, {{Prop::Y, 0.0}}, 0.5, in);
+}
+
+void PanelRegistro::setMode() {
+  const PlayerData& p = *padre->playerData;
+  if (!p.FBId().empty())
+    mode = 2;
+  else if (p.email().empty())
+    mode = 0;
+  else
+    mode = p.validated() ? 2 : 1;
+}
+
+void PanelRegistro::wire(const char* n, void (PanelRegistro::*fn)()) {
+  DisplayObject* b = part(n);
+  if (!b) return;
+  b->mouseChildren = false;
+  b->off(TouchType::Tap);
+  b->on(TouchType::Tap, [this, fn](TouchEvent&) { (this->*fn)(); });
+}
+
+void PanelRegistro::setUpPanel() {
+  waiting_ = false;
+  if (waitClose_) waitClose_->visible = false;
+  clip->gotoAndStop(static_cast<int>(mode) + 1);
+  // The parts of a frame exist while it shows: wire and set them up now.
+  if (mode == 0) {
+    wire("bt_fb", &PanelRegistro::goSocial);
+    wire("bt_send", &PanelRegistro::regKesto);
+    wire("bt_exit", &PanelRegistro::doClose);
+    for (const char* n : {"nombre", "pais", "email"})
+      if (TextField* f = field(n)) {
+        f->setEditable(true);
+        f->maxChars = 64;
+      }
+  } else if (mode == 1) {
+    wire("bt_send2", &PanelRegistro::validateEmail);
+    wire("bt_back", &PanelRegistro::goBack);
+    wire("bt_exit2", &PanelRegistro::doClose);
+    if (TextField* f = field("code")) {
+      f->setEditable(true);
+      f->maxChars = kCodeLength;
+    }
+  } else {
+    wire("bt_ok", &PanelRegistro::doClose);
+  }
+}
+
+void PanelRegistro::showMode(unsigned m) {
+  mode = m;
+  setUpPanel();
+  setTexts();
+}
+
+void PanelRegistro::setTexts() {
+  auto text = [this](const char* n, unsigned id) {
+    if (TextField* f = field(n)) padre->textManager->setText(*f, padre->text(id), true);
+  };
+  if (waiting_) {
+    text("labeWait", 38);
+    return;
+  }
+  switch (mode) {
+    case 0:
+      text("labelElige", 13);
+      text("labelFB", 14);
+      text("labeKesto", 15);
+      text("labelNombre", 16);
+      text("labelPais", 7);
+      text("labelEmail", 18);
+      text("label_send", 21);
+      text("label_exit", 11);
+      break;
+    case 1:
+      text("labelCode", 22);
+      text("label_send2", 21);
+      text("label_back", 37);
+      text("label_exit2", 11);
+      break;
+    default:
+      text("labelConectado", 23);
+      text("label_send3", 35);
+      break;
+  }
+}
+
+void PanelRegistro::loop() {
+  if (waiting_ || !clip) return;
+  auto setLook = [this](bool ready, const char* label, const char* green, const char* button) {
+    for (const char* n : {label, green})
+      if (DisplayObject* o = n ? part(n) : nullptr) o->alpha = ready ? 1.0 : 0.3;
+    if (DisplayObject* b = part(button)) b->visible = ready;
+  };
+  if (mode == 0) {
+    TextField *n = field("nombre"), *c = field("pais"), *e = field("email");
+    const bool ready = n && c && e && !n->text().empty() && !c->text().empty() && !e->text().empty() &&
+                       emailLooksValid(e->text());
+    setLook(ready, "label_send", "botonVerde", "bt_send");
+  } else if (mode == 1) {
+    TextField* code = field("code");
+    setLook(code && code->length() == kCodeLength, "label_send2", nullptr, "bt_send2");
+  }
+}
+
+void PanelRegistro::showWaiting() {
+  waiting_ = true;
+  padre->platform.stage.setFocus(nullptr);
+  clip->gotoAndStop(4);
+  setTexts();
+  // The answer may never come: after a while the waiting frame offers a way out.
+  if (!waitClose_) {
+    auto bt = std::make_unique<Shape>("bt_closeWait");
+    bt->rect(-130, -46, 260, 92, Color{120, 20, 24}).rect(-124, -40, 248, 80, Color{200, 48, 40});
+    bt->x = padre->platform.stage.stageWidth() / 2;
+    bt->y = 900 * clip->scaleY;
+    auto label = std::make_unique<TextField>("label");
+    label->engine = padre->platform.stage.textEngine();
+    label->format.size = 38;
+    label->format.bold = true;
+    label->format.align = TextAlign::Center;
+    label->format.outline = 5;
+    label->format.outlineColor = Color{58, 2, 8};
+    label->setBox(240, 56);
+    label->x = -120;
+    label->y = -28;
+    padre->textManager->setText(*label, padre->text(11));
+    bt->addChild(std::move(label));
+    bt->on(TouchType::Tap, [this](TouchEvent&) { doClose(); });
+    waitClose_ = addChild(std::move(bt));
+  }
+  waitClose_->visible = false;
+  if (waitTimer_) padre->platform.scheduler.cancel(waitTimer_);
+  waitTimer_ = padre->platform.scheduler.after(kWaitCloseMs, [this] {
+    waitTimer_ = 0;
+    if (waiting_ && waitClose_) waitClose_->visible = true;
+  }, life());
+}
+
+void PanelRegistro::noticeLives(unsigned n) { padre->openRequest(replaceAll(padre->text(43), "%vid%", std::to_string(n))); }
+
+// ---- the social network's way
+
+void PanelRegistro::goSocial() {
+  if (!padre->social || !padre->social->isSocial) return;
+  if (!padre->hasNet) {
+    padre->openRequest(padre->text(41));
+    return;
+  }
+  padre->social->listen(GameEvents::FB_LOGGED, this, [this](const std::string&, GameEvents&) { doRegFB(); });
+  padre->social->FBLogin();
+}
+
+void PanelRegistro::doRegFB() {
+  padre->social->stopListening(GameEvents::FB_LOGGED, this);
+  PlayerData& p = *padre->playerData;
+  padre->server->registerSocial(
+      p.FBId(), lowercase(p.language()), p.getData(), [this](const std::string& reply) { finRegFB(reply); },
+      [this](const std::string& why) { padre->dropError(why); }, life());
+  showWaiting();
+}
+
+void PanelRegistro::finRegFB(const std::string& reply) {
+  Registration r = readRegistration(reply);
+  if (!r.ok) return;  // the waiting frame stays, with its way out
+  PlayerData& p = *padre->playerData;
+  if (r.code != kExisting) {
+    p.validationCode(r.code);
+    p.KestoId(r.user);
+    p.saveData();
+    showMode(2);
+    p.lives(p.lives() + kSocialLives);
+    noticeLives(kSocialLives);
+  } else {
+    showMode(2);
+    p.replaceMode = true;
+    p.loadServerData();
+    padre->openRequest(padre->text(50));
+  }
+}
+
+// ---- the e-mail's way
+
+void PanelRegistro::regKesto() {
+  if (!padre->hasNet) {
+    padre->openRequest(padre->text(41));
+    return;
+  }
+  TextField *n = field("nombre"), *c = field("pais"), *e = field("email");
+  if (!n || !c || !e) return;
+  PlayerData& p = *padre->playerData;
+  const std::string email = e->text();
+  // The typed texts go to the server as form values only.
+  padre->server->registerEmail(
+      n->text(), email, c->text(), lowercase(p.language()), [this](const std::string& reply) { finRegKesto(reply); },
+      [this](const std::string& why) { padre->dropError(why); }, life());
+  p.email(email);
+  showWaiting();
+}
+
+void PanelRegistro::finRegKesto(const std::string& reply) {
+  Registration r = readRegistration(reply);
+  if (!r.ok) return;
+  PlayerData& p = *padre->playerData;
+  if (r.code != kExisting) {
+    p.validationCode(r.code);
+    p.KestoId(r.user);
+    p.saveData(false);
+    showMode(1);
+  } else {
+    p.replaceMode = true;
+    p.listen(GameEvents::SERVER_RESPONSE, this, [this](const std::string&, GameEvents&) { finLoadPrevious(); });
+    p.loadServerData();
+  }
+}
+
+void PanelRegistro::finLoadPrevious() {
+  PlayerData& p = *padre->playerData;
+  p.stopListening(GameEvents::SERVER_RESPONSE, this);
+  if (!p.validated()) {
+    showMode(1);
+  } else {
+    showMode(2);
+    padre->openRequest(padre->text(50));
+  }
+}
+
+void PanelRegistro::validateEmail() {
+  TextField* code = field("code");
+  PlayerData& p = *padre->playerData;
+  if (!code) return;
+  if (uppercase(code->text()) == uppercase(p.validationCode()) && !p.validationCode().empty()) {
+    const bool already = p.validated();
+    p.validated(true);
+    if (!already) p.lives(p.lives() + kEmailLives);
+    p.saveData();
+    showMode(2);
+    if (!already) noticeLives(kEmailLives);
+  } else {
+    padre->openRequest(padre->text(39));
+  }
+}
+
+void PanelRegistro::goBack() { showMode(0); }
+
+void PanelRegistro::doClose() {
+  if (closed_) return;
+  closed_ = true;
+  enterFrame = nullptr;
+  padre->platform.stage.setFocus(nullptr);
+  if (padre->panelRegistro == this) padre->panelRegistro = nullptr;
+  padre->kill(this, true);
+}
+
+}  // namespace gq
