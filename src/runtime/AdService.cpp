@@ -31,16 +31,17 @@ void SandboxAdService::show(double width, double height) {
       b->y = stage_.stageHeight() / 2;
       auto label = std::make_unique<TextField>("label");
       label->engine = stage_.textEngine();
-      label->format.size = 26;
+      label->format.size = 22;
       label->format.bold = true;
       label->format.align = TextAlign::Center;
       label->format.color = Color{60, 60, 70};
       label->multiline = true;
+      label->wordWrap = true;
       label->setBox(width - 24, 90);
       label->x = -width / 2 + 12;
       label->y = -45;
-      label->setText("TEST AD\n(sandbox banner " + std::to_string(static_cast<int>(width)) + " x " +
-                     std::to_string(static_cast<int>(height)) + ")");
+      label->setText("TEST AD\nsandbox banner\n" + std::to_string(static_cast<int>(width)) + " x " +
+                     std::to_string(static_cast<int>(height)));
       b->addChild(std::move(label));
       // Touching the banner leaves the game through the ad, as a real one would.
       b->on(TouchType::Tap, [this](TouchEvent&) {
