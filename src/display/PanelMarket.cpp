@@ -9,9 +9,10 @@
 
 namespace gq {
 
-PanelMarket::PanelMarket(Gemquad* owner) : padre(owner) { name = "panelMarket"; }
+PanelMarket::PanelMarket(Gemquad* owner) : padre(owner), rootLife_(owner->life()) { name = "panelMarket"; }
 
 PanelMarket::~PanelMarket() {
+  if (rootLife_.expired()) return;
   if (padre->market) {
     padre->market->stopListening(GameEvents::BUY_OK, this);
     padre->market->stopListening(GameEvents::BUY_FAIL, this);

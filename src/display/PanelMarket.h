@@ -33,6 +33,7 @@ class PanelMarket : public Clip {
 
  private:
   Clip* check(int item) const;
+  LifeToken rootLife_;  // a screen let go of late may outlive the root
   bool built_ = false;
   bool listening_ = false;
   bool closed_ = false;

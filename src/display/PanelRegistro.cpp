@@ -38,9 +38,10 @@ constexpr const char* kExisting = "000000";
 
 }  // namespace
 
-PanelRegistro::PanelRegistro(Gemquad* owner) : padre(owner) { name = "panelRegistro"; }
+PanelRegistro::PanelRegistro(Gemquad* owner) : padre(owner), rootLife_(owner->life()) { name = "panelRegistro"; }
 
 PanelRegistro::~PanelRegistro() {
+  if (rootLife_.expired()) return;
   if (waitTimer_) padre->platform.scheduler.cancel(waitTimer_);
   if (padre->social) padre->social->stopListening(GameEvents::FB_LOGGED, this);
   if (padre->playerData) padre->playerData->stopListening(GameEvents::SERVER_RESPONSE, this);

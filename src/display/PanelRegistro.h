@@ -55,6 +55,7 @@ class PanelRegistro : public Clip {
   DisplayObject* part(const char* name) const { return clip ? clip->findByName(name) : nullptr; }
   void wire(const char* name, void (PanelRegistro::*fn)());
   void noticeLives(unsigned n);
+  LifeToken rootLife_;  // a screen let go of late may outlive the root
   bool built_ = false;
   bool waiting_ = false;
   bool closed_ = false;

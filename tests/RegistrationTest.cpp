@@ -1,0 +1,238 @@
+// Account registration: the panel's modes, the e-mail test and the send buttons, the e-mail
+// and social ways against a scripted game server, an existing account taken back, and the
+// lives each way grants.
+
+#include <gtest/gtest.h>
+
+#include "Fixture.h"
+#include "data/PlayerData.h"
+#include "display/GenericRequest.h"
+#include "display/PanelRegistro.h"
+#include "engine/Social.h"
+#include "runtime/TextField.h"
+
+namespace gq {
+namespace {
+
+using nlohmann::json;
+
+json text(const char* name, double y = 0) {
+  return {{"type", "text"}, {"name", name}, {"text", ""}, {"x", 100}, {"y", y}, {"box", {0, 0, 300, 40}}};
+}
+json button(const char* name, double y) {
+  return {{"type", "clip"}, {"name", name}, {"x", 100}, {"y", y}, {"children", json::array({text("hit")})}};
+}
+
+json kestoArt() {
+  json f1 = json::array({text("labelElige", 10), button("bt_fb", 60), text("labelFB", 60), text("labeKesto", 110),
+                         text("labelNombre", 160), text("nombre", 200), text("labelPais", 250), text("pais", 290),
+                         text("labelEmail", 340), text("email", 380), button("botonVerde", 900), button("bt_send", 900),
+                         text("label_send", 900), button("bt_exit", 1000), text("label_exit", 1000)});
+  json f2 = json::array({text("labelCode", 100), text("code", 300), button("bt_send2", 800), text("label_send2", 800),
+                         button("bt_back", 900), text("label_back", 900), button("bt_exit2", 1000), text("label_exit2", 1000)});
+  json f3 = json::array({text("labelConectado", 200), button("bt_ok", 900), text("label_send3", 900)});
+  json f4 = json::array({text("labeWait", 400)});
+  return {{"type", "clip"}, {"name", ""}, {"children", json::array()}, {"frames", json::array({f1, f2, f3, f4})}};
+}
+
+struct Reg : test::Game {
+  explicit Reg(bool online = true, json social = nullptr) {
+    clips.define("PanelKesto", kestoArt());
+    if (!social.is_null()) settings.sandbox = {{"social", social}};
+    root->social = std::make_unique<Social>(root);
+    root->hasNet = online;
+  }
+  PlayerData& profile() { return *root->playerData; }
+  PanelRegistro* open() {
+    root->openRegister();
+    wait(600);
+    return root->panelRegistro;
+  }
+  PanelRegistro* panel() { return root->panelRegistro; }
+  DisplayObject* part(const char* n) { return panel()->clip->findByName(n); }
+  void tap(const char* n) { stage.tap(part(n)->getBounds(&stage).center()); }
+  // Types as a player would: a touch on the field, then the characters.
+  void type(const char* n, const std::string& t) {
+    tap(n);
+    auto* f = dynamic_cast<TextField*>(part(n));
+    while (!f->text().empty()) stage.backspace();
+    stage.textInput(t);
+  }
+  std::string notice() { return root->genericRequest ? root->genericRequest->mensaje : ""; }
+  void closeNotice() {
+    if (root->genericRequest) root->kill(root->genericRequest);
+    wait(20);
+  }
+  int frame() { return static_cast<int>(panel()->clip->currentFrame()); }
+  void replyRegister(const json& body) {
+    for (const auto& q : http.pending())
+      if (q.url.find("/register") != std::string::npos) {
+        http.reply(q.id, body.dump());
+        wait(10);
+        return;
+      }
+    ADD_FAILURE() << "no registration was asked for";
+  }
+};
+
+TEST(Registration, TheModeFollowsTheProfile) {
+  struct Case {
+    const char* fbid;
+    const char* email;
+    bool validated;
+    unsigned mode;
+  };
+  for (Case c : {Case{"", "", false, 0}, Case{"", "a@b.c", false, 1}, Case{"", "a@b.c", true, 2}, Case{"55", "", false, 2},
+                 Case{"55", "a@b.c", false, 2}}) {
+    Reg g;
+    g.profile().FBId(c.fbid);
+    g.profile().email(c.email);
+    g.profile().validated(c.validated);
+    PanelRegistro* p = g.open();
+    EXPECT_EQ(p->mode, c.mode) << c.fbid << " " << c.email;
+    EXPECT_EQ(g.frame(), static_cast<int>(c.mode) + 1);
+  }
+}
+
+TEST(Registration, TheEmailTest) {
+  for (auto [email, ok] : {std::pair{"ann@sea.com", true}, std::pair{"ann.bonny@sea.com", true}, std::pair{"@sea.com", false},
+                           std::pair{"ann@seacom", false}, std::pair{"annsea.com", false}, std::pair{"ann@.com", false},
+                           std::pair{"ann@sea.", false}, std::pair{"", false}})
+    EXPECT_EQ(PanelRegistro::emailLooksValid(email), ok) << email;
+}
+
+TEST(Registration, SendShowsOnlyForAFullFormAndASixCharacterCode) {
+  Reg g;
+  g.open();
+  g.wait(20);
+  EXPECT_FALSE(g.part("bt_send")->visible);
+  EXPECT_DOUBLE_EQ(g.part("botonVerde")->alpha, 0.3);
+  g.type("nombre", "Anne");
+  g.type("pais", "Ireland");
+  g.type("email", "anne@sea");
+  g.wait(20);
+  EXPECT_FALSE(g.part("bt_send")->visible) << "no dot after the @";
+  g.type("email", "anne@sea.ie");
+  g.wait(20);
+  EXPECT_TRUE(g.part("bt_send")->visible);
+  EXPECT_DOUBLE_EQ(g.part("label_send")->alpha, 1.0);
+  g.type("pais", "");
+  g.wait(20);
+  EXPECT_FALSE(g.part("bt_send")->visible);
+}
+
+TEST(Registration, TheEmailWayWithAWrongThenALowerCaseCode) {
+  Reg g;
+  std::uint32_t lives = g.profile().lives();
+  g.open();
+  g.type("nombre", "Anne Bonny");
+  g.type("pais", "Ireland");
+  g.type("email", "anne@sea.ie");
+  g.wait(20);
+  g.tap("bt_send");
+  ASSERT_EQ(g.http.pending().size(), 1u);
+  const auto q = g.http.pending()[0];
+  EXPECT_EQ(q.method, "POST");
+  EXPECT_EQ(g.profile().email(), "anne@sea.ie") << "stored as it is sent";
+  EXPECT_TRUE(g.panel()->waiting());
+  EXPECT_EQ(g.frame(), 4);
+  g.replyRegister({{"sucess", true}, {"code", "AB12CD"}, {"user", "u-1"}});
+  EXPECT_EQ(g.panel()->mode, 1u);
+  EXPECT_EQ(g.profile().KestoId(), "u-1");
+  g.type("code", "ab12cx7");  // the field takes six
+  EXPECT_EQ(dynamic_cast<TextField*>(g.part("code"))->text(), "ab12cx");
+  g.wait(20);
+  g.tap("bt_send2");
+  EXPECT_EQ(g.notice(), g.root->text(39));
+  EXPECT_EQ(g.panel()->mode, 1u);
+  g.closeNotice();
+  g.type("code", "ab12cd");
+  g.wait(20);
+  g.tap("bt_send2");
+  EXPECT_EQ(g.panel()->mode, 2u);
+  EXPECT_TRUE(g.profile().validated());
+  EXPECT_EQ(g.profile().lives(), lives + 10);
+  EXPECT_EQ(g.notice(), "\n\nWe added 10 lives to your account.");
+}
+
+TEST(Registration, AnExistingEmailAccountComesBack) {
+  for (bool validated : {true, false}) {
+    Reg g;
+    std::uint32_t lives = g.profile().lives();
+    g.open();
+    g.type("nombre", "Anne");
+    g.type("pais", "Ireland");
+    g.type("email", "anne@sea.ie");
+    g.wait(20);
+    g.tap("bt_send");
+    g.replyRegister({{"success", true}, {"code", "000000"}, {"user", "u-1"}});
+    // The account's own profile is fetched, and replaces the local one.
+    ASSERT_EQ(g.http.pending().size(), 1u);
+    json theirs = PlayerData::defaults();
+    theirs["email"] = "anne@sea.ie";
+    theirs["validated"] = validated;
+    theirs["validationCode"] = "QQ11QQ";
+    theirs["lives"] = 2;
+    theirs["experience"] = 99000;
+    g.http.reply(g.http.pending()[0].id, json{{"success", true}, {"data", theirs}}.dump());
+    g.wait(10);
+    EXPECT_EQ(g.profile().experience(), 99000u);
+    EXPECT_EQ(g.panel()->mode, validated ? 2u : 1u);
+    if (validated) {
+      EXPECT_EQ(g.notice(), g.root->text(50));
+      EXPECT_EQ(g.profile().lives(), 2u) << "no lives for an account that comes back";
+    } else {
+      g.type("code", "qq11qq");
+      g.wait(20);
+      g.tap("bt_send2");
+      EXPECT_EQ(g.panel()->mode, 2u);
+      EXPECT_EQ(g.profile().lives(), 12u);
+    }
+    (void)lives;
+  }
+}
+
+TEST(Registration, TheSocialWayAddsFifteenLivesForANewAccount) {
+  Reg g(true, json{{"login", "succeed"}, {"id", "4242"}});
+  std::uint32_t lives = g.profile().lives();
+  g.open();
+  g.tap("bt_fb");
+  g.wait(2000);  // the log-in and the player's own record
+  EXPECT_EQ(g.profile().FBId(), "4242");
+  ASSERT_TRUE(g.panel()->waiting());
+  g.replyRegister({{"success", true}, {"code", "XY99ZZ"}, {"user", "u-7"}});
+  EXPECT_EQ(g.panel()->mode, 2u);
+  EXPECT_EQ(g.profile().lives(), lives + 15);
+  EXPECT_EQ(g.notice(), "\n\nWe added 15 lives to your account.");
+}
+
+TEST(Registration, OfflineNothingIsSentAndTheWaitingFrameHasAWayOut) {
+  Reg off(false);
+  off.open();
+  off.type("nombre", "Anne");
+  off.type("pais", "Ireland");
+  off.type("email", "anne@sea.ie");
+  off.wait(20);
+  off.tap("bt_send");
+  EXPECT_EQ(off.notice(), off.root->text(41));
+  EXPECT_TRUE(off.http.requests().empty());
+
+  Reg g;
+  g.open();
+  g.type("nombre", "Anne");
+  g.type("pais", "Ireland");
+  g.type("email", "anne@sea.ie");
+  g.wait(20);
+  g.tap("bt_send");
+  // The server never answers: after a while a close button shows on the waiting frame.
+  DisplayObject* close = g.panel()->findByName("bt_closeWait");
+  ASSERT_NE(close, nullptr);
+  EXPECT_FALSE(close->visible);
+  g.wait(PanelRegistro::kWaitCloseMs);
+  EXPECT_TRUE(close->visible);
+  g.stage.tap(close->getBounds(&g.stage).center());
+  EXPECT_EQ(g.root->panelRegistro, nullptr);
+}
+
+}  // namespace
+}  // namespace gq
