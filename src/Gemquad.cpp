@@ -10,6 +10,7 @@
 #include "display/PanelAd.h"
 #include "display/PanelMarket.h"
 #include "display/PanelRegistro.h"
+#include "display/Ranking.h"
 #include "display/MainMenu.h"
 #include "display/PanelLanguage.h"
 #include "display/Panel.h"
@@ -242,7 +243,10 @@ void Gemquad::openRegister() {
   panelRegistro = static_cast<PanelRegistro*>(openDialog(std::make_unique<PanelRegistro>(this), true));
 }
 
-void Gemquad::openRanking() {}
+void Gemquad::openRanking() {
+  if (panelRanking) return;
+  panelRanking = static_cast<Ranking*>(openDialog(std::make_unique<Ranking>(this)));
+}
 
 void Gemquad::openRequest(const std::string& message) {
   genericRequest = static_cast<GenericRequest*>(openDialog(std::make_unique<GenericRequest>(this, message)));

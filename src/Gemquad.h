@@ -37,6 +37,7 @@ class AdMobEngine;
 class Market;
 class PanelMarket;
 class PanelRegistro;
+class Ranking;
 class PanelAd;
 
 class Gemquad : public Clip {
@@ -109,6 +110,7 @@ class Gemquad : public Clip {
   void openMarket();
   PanelRegistro* panelRegistro = nullptr;
   void openRegister();
+  Ranking* panelRanking = nullptr;
   void openRanking();
   // Removes a dialog and the veil laid for it (a veil already gone is skipped).
   void kill(DisplayObject* dialog, bool accountVeil = false);

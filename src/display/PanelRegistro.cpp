@@ -182,22 +182,22 @@ void PanelRegistro::showWaiting() {
   setTexts();
   // The answer may never come: after a while the waiting frame offers a way out.
   if (!waitClose_) {
-    auto bt = std::make_unique<Shape>("bt_closeWait");
-    bt->rect(-130, -46, 260, 92, Color{120, 20, 24}).rect(-124, -40, 248, 80, Color{200, 48, 40});
+    // The message dialog's red Close button, taken from its art.
+    auto bt = std::make_unique<Clip>("bt_closeWait");
+    auto dialog = padre->platform.clips.create("PanelRequest");
+    for (const char* n : {"botonRojo", "bt_exit", "label_exit"}) {
+      DisplayObject* o = dialog->findByName(n);
+      if (!o || !o->parent()) continue;
+      auto own = o->parent()->removeChild(o);
+      own->x -= 534;
+      own->y -= 880;
+      own->visible = true;
+      if (auto* t = dynamic_cast<TextField*>(own.get())) padre->textManager->setText(*t, padre->text(11), true);
+      bt->addChild(std::move(own));
+    }
+    bt->mouseChildren = false;
     bt->x = padre->platform.stage.stageWidth() / 2;
-    bt->y = 900 * clip->scaleY;
-    auto label = std::make_unique<TextField>("label");
-    label->engine = padre->platform.stage.textEngine();
-    label->format.size = 38;
-    label->format.bold = true;
-    label->format.align = TextAlign::Center;
-    label->format.outline = 5;
-    label->format.outlineColor = Color{58, 2, 8};
-    label->setBox(240, 56);
-    label->x = -120;
-    label->y = -28;
-    padre->textManager->setText(*label, padre->text(11));
-    bt->addChild(std::move(label));
+    bt->y = 935 * clip->scaleY;
     bt->on(TouchType::Tap, [this](TouchEvent&) { doClose(); });
     waitClose_ = addChild(std::move(bt));
   }

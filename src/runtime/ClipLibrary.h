@@ -38,6 +38,14 @@ class ClipLibrary {
   std::unique_ptr<Clip> create(const std::string& asset) const;
 
   const std::vector<Image>& images() const { return images_; }
+
+  // Pictures that come at run time (a friend's photo): the file's bytes (PNG, JPEG) by key,
+  // shown by a Bitmap whose `texture` is the key. Bytes that are not a picture show nothing.
+  void setPicture(const std::string& key, std::string bytes) { pictures_[key] = std::move(bytes); }
+  const std::string* picture(const std::string& key) const {
+    auto it = pictures_.find(key);
+    return it == pictures_.end() ? nullptr : &it->second;
+  }
   const std::vector<double>& scales() const { return scales_; }
   // Full paths of the atlas pages of a scale.
   std::vector<std::string> pages(double scale) const;
@@ -50,6 +58,7 @@ class ClipLibrary {
   std::string dir_;
   std::map<std::string, nlohmann::json> assets_;
   std::vector<Image> images_;
+  std::map<std::string, std::string> pictures_;
   std::vector<double> scales_;
   std::map<double, std::vector<std::string>> pages_;
   TextEngine* text_ = nullptr;

@@ -73,6 +73,7 @@ void Stage::dispatch(TouchType type, DisplayObject* target, Point p) {
 }
 
 void Stage::touchDown(Point p) {
+  touching_ = true;
   DisplayObject* hit = hitTest(p);
   auto* field = dynamic_cast<TextField*>(hit);
   setFocus(field && field->editable() ? field : nullptr);
@@ -82,6 +83,7 @@ void Stage::touchDown(Point p) {
 }
 
 void Stage::touchUp(Point p) {
+  touching_ = false;
   DisplayObject* hit = hitTest(p);
   dispatch(TouchType::Up, hit, p);
   bool same = hit && hit == pressedRaw_ && !pressed_.expired();

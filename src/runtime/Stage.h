@@ -35,6 +35,9 @@ class Stage : public DisplayObject {
     touchUp(p);
   }
 
+  // Whether a finger is down (between a press and its release, wherever they land).
+  bool touching() const { return touching_; }
+
   // The object a touch at `p` would reach, or null (the stage itself takes no touches).
   DisplayObject* hitTest(Point p) const;
 
@@ -63,6 +66,7 @@ class Stage : public DisplayObject {
   Scheduler::Id frameId_ = 0;
   LifeToken pressed_;
   LifeToken focus_;
+  bool touching_ = false;
   TextField* focusRaw_ = nullptr;
   Scheduler::Id caretId_ = 0;
   DisplayObject* pressedRaw_ = nullptr;

@@ -33,6 +33,8 @@ SdlRenderer::~SdlRenderer() {
   for (auto& [k, t] : textCache_)
     if (t.tex) SDL_DestroyTexture(t.tex);
   if (white_) SDL_DestroyTexture(white_);
+  for (auto& [k, t] : pictureTex_)
+    if (t) SDL_DestroyTexture(t);
 }
 
 void SdlRenderer::loadPages(double scale) {
@@ -140,7 +142,10 @@ void mixValue(std::uint64_t& h, const T& v) {
 
 // What an object itself draws: its picture, its fills, its text and the text's look.
 void mixContent(std::uint64_t& h, const DisplayObject& o) {
-  if (auto* b = dynamic_cast<const Bitmap*>(&o)) mixValue(h, b->image);
+  if (auto* b = dynamic_cast<const Bitmap*>(&o)) {
+    mixValue(h, b->image);
+    mixBytes(h, b->texture.data(), b->texture.size());
+  }
   if (auto* sh = dynamic_cast<const Shape*>(&o)) {
     for (auto& f : sh->fills) {
       mixValue(h, f.kind);
@@ -571,7 +576,30 @@ void SdlRenderer::popClip() {
   SDL_RenderSetClipRect(r_, clips_stack_.empty() ? nullptr : &clips_stack_.back());
 }
 
+SDL_Texture* SdlRenderer::runtimePicture(const std::string& key) {
+  auto it = pictureTex_.find(key);
+  if (it != pictureTex_.end()) return it->second;
+  SDL_Texture* tex = nullptr;
+  if (const std::string* bytes = clips_.picture(key)) {
+    if (SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)) {
+      tex = SDL_CreateTextureFromSurface(r_, s);
+      SDL_FreeSurface(s);
+      if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    }
+  }
+  pictureTex_[key] = tex;  // a picture that does not decode is not tried again
+  return tex;
+}
+
 void SdlRenderer::drawBitmap(const Bitmap& b, const Affine& m, double alpha, const Tint& tint) {
+  if (b.image < 0 && !b.texture.empty()) {
+    if (SDL_Texture* tex = runtimePicture(b.texture)) {
+      int w = 1, h = 1;
+      SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+      quad(tex, m, b.bounds, {0, 0, static_cast<float>(w), static_cast<float>(h)}, {w, h}, alpha, tint);
+    }
+    return;
+  }
   if (b.image < 0 || static_cast<std::size_t>(b.image) >= clips_.images().size()) return;
   const auto& img = clips_.images()[b.image];
   auto it = img.at.find(scale_);

@@ -88,6 +88,8 @@ class SdlRenderer {
   std::vector<std::string> pageFiles_;
   std::vector<bool> pageTried_;
   std::vector<SDL_Point> pageSize_;
+  std::unordered_map<std::string, SDL_Texture*> pictureTex_;  // pictures that came at run time
+  SDL_Texture* runtimePicture(const std::string& key);
   std::vector<std::uint64_t> pageShownAt_;  // when a picture on the page last showed (ms)
   std::uint64_t lastWalk_ = 0;              // when the last frame's pictures were counted
   SDL_Texture* white_ = nullptr;  // a 1 × 1 white texture for shapes
