@@ -12,6 +12,7 @@
 #include "display/Intro.h"
 #include "display/PanelAd.h"
 #include "display/PanelMarket.h"
+#include "display/PanelRegistro.h"
 #include "engine/AdMobEngine.h"
 #include "engine/Market.h"
 #include "display/MainMenu.h"
@@ -232,6 +233,10 @@ json Script::state() const {
   if (host_.root.livesTimer)
     s["lives"] = {{"running", host_.root.livesTimer->running()}, {"nextIn", host_.root.livesTimer->nextIn()}};
   if (host_.root.panel) s["board"] = boardState(*host_.root.panel);
+  if (const PanelRegistro* r = host_.root.panelRegistro)
+    s["registration"] = {{"mode", r->mode}, {"waiting", r->waiting()}};
+  else
+    s["registration"] = nullptr;
   if (const PanelMarket* m = host_.root.panelMarket) s["store"] = {{"chosen", m->itemActivo}, {"waiting", m->waiting()}};
   if (host_.root.market) s["hasStore"] = host_.root.market->hasStore;
   if (const PanelAd* ad = host_.root.panelAd) s["ad"] = {{"counter", ad->counter}, {"closable", ad->closable()}};
