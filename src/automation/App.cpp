@@ -34,13 +34,14 @@ struct Options {
   std::optional<std::uint64_t> seed;
   std::string dataDir, settings, script, assets = GEMQUAD_ASSET_DIR;
   std::optional<std::string> interfaces;
+  bool realHttp = false;  // headless runs talk to real servers too (a local test server)
   int width = 540, height = 900;
 };
 
 void usage() {
   std::fprintf(stderr,
                "usage: gemquad [--headless] [--seed N] [--data-dir DIR] [--settings FILE] [--script FILE]\n"
-               "               [--assets DIR] [--size WxH] [--interfaces NAME:up|down,...]\n");
+               "               [--assets DIR] [--size WxH] [--interfaces NAME:up|down,...] [--real-http]\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -69,6 +70,8 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--interfaces") {
       if (!value(v)) return false;
       o.interfaces = v;
+    } else if (a == "--real-http") {
+      o.realHttp = true;
     } else if (a == "--assets") {
       if (!value(o.assets)) return false;
     } else if (a == "--size") {
@@ -108,7 +111,16 @@ int runHeadless(const Options& o, Platform& p, Gemquad& root, SdlText& text) {
   for (;;) {
     Script::Status st = script.step();
     if (st == Script::Status::Waiting) {
-      p.scheduler.advance(script.waitMs());
+      if (!o.realHttp) {
+        p.scheduler.advance(script.waitMs());
+        continue;
+      }
+      // Against real servers the game's time passes frame by frame, giving their answers
+      // (on real time) a moment to come in.
+      for (double t = 0; t < script.waitMs(); t += 1000.0 / 60) {
+        p.scheduler.advance(std::min(1000.0 / 60, script.waitMs() - t));
+        if (p.http.inFlight() > 0) SDL_Delay(1);
+      }
       continue;
     }
     if (st != Script::Status::Done) std::fprintf(stderr, "%s\n", script.message().c_str());
@@ -366,7 +378,7 @@ int runApp(int argc, char** argv) {
     interfaces = std::make_unique<SystemInterfaces>();
   }
   std::unique_ptr<HttpClient> http;
-  if (o.headless)
+  if (o.headless && !o.realHttp)
     http = std::make_unique<ScriptedHttp>(scheduler);
   else
     http = std::make_unique<CurlHttpClient>(scheduler);

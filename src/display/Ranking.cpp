@@ -76,6 +76,7 @@ void Ranking::addedToStage() {
     showLocal();
     return;
   }
+  if (DisplayObject* m = part("label_mensaje")) m->visible = false;  // the friends' rows take its place
   padre->localScore->listen(GameEvents::FB_FRIENDS, this, [this](const std::string&, GameEvents&) { showFriends(); });
   padre->localScore->listen(GameEvents::FB_NOFRIENDS, this, [this](const std::string&, GameEvents&) { showNoFriends(); });
   padre->localScore->getFriendsScore();
