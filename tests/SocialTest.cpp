@@ -7,6 +7,7 @@
 #include "data/PlayerData.h"
 #include "display/GenericRequest.h"
 #include "engine/LocalScore.h"
+#include "display/Ranking.h"
 #include "engine/Social.h"
 
 namespace gq {
@@ -176,6 +177,58 @@ TEST(Scores, PushScoreKeepsTheTenBest) {
   EXPECT_EQ(list.front(), 4000000000u);
   EXPECT_EQ(list.back(), 20u);
   EXPECT_EQ(g.profile().maxPoints(), 4000000000u);
+}
+
+}  // namespace
+}  // namespace gq
+
+namespace gq {
+namespace {
+
+TEST(Ranking, TheLocalListHasTenLinesOfTenDigits) {
+  EXPECT_EQ(Ranking::localLines({}).substr(0, 15), "1.- 0000000000\n");
+  std::string three = Ranking::localLines({1500, 20, 4000000000u});
+  EXPECT_EQ(three.substr(0, 30), "1.- 0000001500\n2.- 0000000020\n");
+  EXPECT_NE(three.find("3.- 4000000000\n"), std::string::npos);
+  EXPECT_NE(three.find("10.- 0000000000\n"), std::string::npos);
+  EXPECT_EQ(std::count(three.begin(), three.end(), '\n'), 10);
+  EXPECT_EQ(Ranking::shortName("Mary Read Of Bristol"), "Mary Read");
+  EXPECT_EQ(Ranking::shortName("Calico"), "Calico");
+  EXPECT_EQ(Ranking::shortName("  Anne   Bonny "), "Anne Bonny");
+}
+
+TEST(Ranking, TheFriendsListScrollsWithinItsLimits) {
+  Net g;
+  g.profile().FBId("1");
+  g.root->openRanking();
+  Ranking* r = g.root->panelRanking;
+  ASSERT_NE(r, nullptr);
+  g.http.reply(g.http.pending()[0].id, friends(9));
+  g.wait(20);
+  ASSERT_NE(r->list, nullptr);
+  DisplayObject* down = r->art->findByName("bt_mas");
+  DisplayObject* up = r->art->findByName("bt_menos");
+  ASSERT_TRUE(down && up);
+  EXPECT_TRUE(down->visible) << "ten rows are taller than the window";
+  EXPECT_FALSE(up->visible);
+  const double top = r->list->y;
+  // Held down: the list moves up 10 units a frame, and stops at its end.
+  g.stage.touchDown(down->getBounds(&g.stage).center());
+  g.wait(1000.0 / 60 * 3);
+  EXPECT_LT(r->list->y, top);
+  EXPECT_TRUE(up->visible);
+  g.wait(20000);
+  const double end = r->list->y;
+  Rect lb = r->list->getBounds(r->list);
+  EXPECT_NEAR(end, r->py - (lb.y + lb.h + 10) + r->altoMascara, 0.001);
+  EXPECT_FALSE(down->visible);
+  g.stage.touchUp({10, 10});  // letting go anywhere stops it
+  g.stage.touchDown(up->getBounds(&g.stage).center());
+  g.wait(20000);
+  g.stage.touchUp({10, 10});
+  EXPECT_DOUBLE_EQ(r->list->y, top);
+  EXPECT_FALSE(up->visible);
+  EXPECT_TRUE(down->visible);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "display/PanelAd.h"
 #include "display/PanelMarket.h"
 #include "display/PanelRegistro.h"
+#include "display/Ranking.h"
 #include "engine/AdMobEngine.h"
 #include "engine/Market.h"
 #include "display/MainMenu.h"
@@ -234,9 +235,20 @@ json Script::state() const {
     s["lives"] = {{"running", host_.root.livesTimer->running()}, {"nextIn", host_.root.livesTimer->nextIn()}};
   if (host_.root.panel) s["board"] = boardState(*host_.root.panel);
   if (const PanelRegistro* r = host_.root.panelRegistro)
-    s["registration"] = {{"mode", r->mode}, {"waiting", r->waiting()}};
+    s["registration"] = {{"mode", r->mode}, {"waiting", r->waiting()}, {"frame", r->clip ? r->clip->currentFrame() : 0}};
   else
     s["registration"] = nullptr;
+  if (const Ranking* rk = host_.root.panelRanking) {
+    json rows = json::array();
+    if (rk->list)
+      for (std::size_t i = 0; i < rk->list->numChildren(); ++i) {
+        const DisplayObject* row = rk->list->childAt(i);
+        rows.push_back({{"nombre", textOf(row, "nombre")}, {"puntos", textOf(row, "puntos")},
+                        {"photo", row->findByName("photo") && row->findByName("photo")->numChildren() > 0}});
+      }
+    s["ranking"] = {{"title", textOf(rk->art, "label")}, {"local", textOf(rk->art, "label_mensaje")}, {"rows", rows},
+                    {"listY", rk->list ? rk->list->y : 0}};
+  }
   if (const PanelMarket* m = host_.root.panelMarket) s["store"] = {{"chosen", m->itemActivo}, {"waiting", m->waiting()}};
   if (host_.root.market) s["hasStore"] = host_.root.market->hasStore;
   if (const PanelAd* ad = host_.root.panelAd) s["ad"] = {{"counter", ad->counter}, {"closable", ad->closable()}};
