@@ -64,6 +64,14 @@ struct Reg : test::Game {
     wait(20);
   }
   int frame() { return static_cast<int>(panel()->clip->currentFrame()); }
+  // The form filled in as a player would, and sent.
+  void signUp() {
+    type("nombre", "Anne Bonny");
+    type("pais", "Ireland");
+    type("email", "anne@sea.ie");
+    wait(20);
+    tap("bt_send");
+  }
   void replyRegister(const json& body) {
     for (const auto& q : http.pending())
       if (q.url.find("/register") != std::string::npos) {
@@ -125,11 +133,7 @@ TEST(Registration, TheEmailWayWithAWrongThenALowerCaseCode) {
   Reg g;
   std::uint32_t lives = g.profile().lives();
   g.open();
-  g.type("nombre", "Anne Bonny");
-  g.type("pais", "Ireland");
-  g.type("email", "anne@sea.ie");
-  g.wait(20);
-  g.tap("bt_send");
+  g.signUp();
   ASSERT_EQ(g.http.pending().size(), 1u);
   const auto q = g.http.pending()[0];
   EXPECT_EQ(q.method, "POST");
@@ -160,11 +164,7 @@ TEST(Registration, AnExistingEmailAccountComesBack) {
     Reg g;
     std::uint32_t lives = g.profile().lives();
     g.open();
-    g.type("nombre", "Anne");
-    g.type("pais", "Ireland");
-    g.type("email", "anne@sea.ie");
-    g.wait(20);
-    g.tap("bt_send");
+    g.signUp();
     g.replyRegister({{"success", true}, {"code", "000000"}, {"user", "u-1"}});
     // The account's own profile is fetched, and replaces the local one.
     ASSERT_EQ(g.http.pending().size(), 1u);
@@ -209,21 +209,13 @@ TEST(Registration, TheSocialWayAddsFifteenLivesForANewAccount) {
 TEST(Registration, OfflineNothingIsSentAndTheWaitingFrameHasAWayOut) {
   Reg off(false);
   off.open();
-  off.type("nombre", "Anne");
-  off.type("pais", "Ireland");
-  off.type("email", "anne@sea.ie");
-  off.wait(20);
-  off.tap("bt_send");
+  off.signUp();
   EXPECT_EQ(off.notice(), off.root->text(41));
   EXPECT_TRUE(off.http.requests().empty());
 
   Reg g;
   g.open();
-  g.type("nombre", "Anne");
-  g.type("pais", "Ireland");
-  g.type("email", "anne@sea.ie");
-  g.wait(20);
-  g.tap("bt_send");
+  g.signUp();
   // The server never answers: after a while a close button shows on the waiting frame.
   DisplayObject* close = g.panel()->findByName("bt_closeWait");
   ASSERT_NE(close, nullptr);

@@ -5,6 +5,7 @@
 #include "Gemquad.h"
 #include "data/PlayerData.h"
 #include "data/TextManager.h"
+#include "display/GenericRequest.h"
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
 
@@ -21,26 +22,14 @@ void CompraItems::setText(const char* part, const std::string& text) {
 void CompraItems::addedToStage() {
   if (built_) return;
   built_ = true;
-  Stage& stage = padre->platform.stage;
-  auto made = padre->platform.clips.create("PanelCompraItems");
-  made->scaleX = made->scaleY = stage.stageWidth() / kArtW;
-  made->y = stage.stageHeight() / 2;
-  art = addChild(std::move(made));
-  TweenOptions in;
-  in.ease = Ease::elasticOut();
-  padre->platform.tweens.to(*art, {{Prop::Y, 0.0}}, 0.5, in);
+  art = addSlidingArt(*this, padre->platform, "PanelCompraItems", Ease::elasticOut());
 
   setText("labelTienes", padre->text(8) + std::to_string(padre->playerData->kestoCoins()));
   setText("label_buy", padre->text(9));
   setText("label_exit", padre->text(11));
   if (auto* icon = dynamic_cast<Clip*>(art->findByName("icono"))) icon->gotoAndStop(static_cast<int>(item) + 1);
 
-  auto button = [this](const char* part, std::function<void()> fn) {
-    DisplayObject* b = art->findByName(part);
-    if (!b) return;
-    b->mouseChildren = false;
-    b->on(TouchType::Tap, [fn = std::move(fn)](TouchEvent&) { fn(); });
-  };
+  auto button = [this](const char* part, std::function<void()> fn) { onTap(art->findByName(part), std::move(fn)); };
   button("bt_mas", [this] { addItems(); });
   button("bt_menos", [this] { lessItems(); });
   button("bt_buy", [this] { doBuy(); });

@@ -23,6 +23,25 @@ void slideDialogIn(Tweens& tweens, DisplayObject& art, double restY) {
   tweens.to(art, {{Prop::Y, restY}}, 0.5, in);
 }
 
+Clip* addSlidingArt(Clip& screen, Platform& p, const std::string& asset, Ease ease) {
+  constexpr double kArtW = 768;
+  auto made = p.clips.create(asset);
+  made->scaleX = made->scaleY = p.stage.stageWidth() / kArtW;
+  made->y = p.stage.stageHeight() / 2;
+  Clip* art = screen.addChild(std::move(made));
+  TweenOptions in;
+  in.ease = ease;
+  p.tweens.to(*art, {{Prop::Y, 0.0}}, 0.5, in);
+  return art;
+}
+
+void onTap(DisplayObject* button, std::function<void()> fn) {
+  if (!button) return;
+  button->mouseChildren = false;
+  button->off(TouchType::Tap);
+  button->on(TouchType::Tap, [fn = std::move(fn)](TouchEvent&) { fn(); });
+}
+
 GenericRequest::GenericRequest(Gemquad* owner, std::string m) : padre(owner), mensaje(std::move(m)) {
   name = "genericRequest";
 }

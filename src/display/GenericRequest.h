@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include <functional>
+
 #include "runtime/DisplayObject.h"
+#include "runtime/Platform.h"
 #include "runtime/TextField.h"
 #include "runtime/Tween.h"
 
@@ -37,5 +40,11 @@ class GenericRequest : public Clip {
 double placeDialog(Clip& art, double stageW, double stageH);
 // The dialog comes up to its resting place with an elastic ease in half a second.
 void slideDialogIn(Tweens& tweens, DisplayObject& art, double restY);
+
+// The art of a screen drawn on the 768-wide design page, made as wide as the stage and placed
+// with its top at half the stage's height, then sliding up to the top in half a second.
+Clip* addSlidingArt(Clip& screen, Platform& p, const std::string& asset, Ease ease);
+// A part that answers a tap as one button, whatever lies inside it.
+void onTap(DisplayObject* button, std::function<void()> fn);
 
 }  // namespace gq

@@ -3,6 +3,7 @@
 #include "Gemquad.h"
 #include "data/PlayerData.h"
 #include "data/TextManager.h"
+#include "display/GenericRequest.h"
 #include "display/BarraTiempo.h"
 #include "display/GenericBar.h"
 #include "engine/LivesTimer.h"
@@ -54,12 +55,7 @@ void MainMenu::setUpMainMenu() {
   slots.empty();
   if (auto* nl = miniMenu_ ? miniMenu_->findByName("nolives") : nullptr) nl->visible = false;
   showMainMenu();
-  auto wire = [](DisplayObject* b, std::function<void()> fn) {
-    if (!b) return;
-    b->mouseChildren = false;
-    b->off(TouchType::Tap);
-    b->on(TouchType::Tap, [fn = std::move(fn)](TouchEvent&) { fn(); });
-  };
+  auto wire = [](DisplayObject* b, std::function<void()> fn) { onTap(b, std::move(fn)); };
   wire(bt_play, [this] { play(); });
   wire(bt_howTo, [this] { howToPlay(); });
   if (miniMenu_) {

@@ -6,6 +6,7 @@
 #include "Gemquad.h"
 #include "data/PlayerData.h"
 #include "data/TextManager.h"
+#include "display/GenericRequest.h"
 #include "display/BarraTiempo.h"
 #include "display/Bloque.h"
 #include "data/Experience.h"
@@ -758,11 +759,7 @@ void Panel::showInfoLevel() {
   text("labelOK", root.text(35));
   if (auto* icon = dynamic_cast<Clip*>(art->findByName("rewardIcon")))
     icon->gotoAndStop(static_cast<int>(root.experience->getIcon(level - 1)));
-  auto wire = [](DisplayObject* b, std::function<void()> fn) {
-    if (!b) return;
-    b->mouseChildren = false;
-    b->on(TouchType::Tap, [fn = std::move(fn)](TouchEvent&) { fn(); });
-  };
+  auto wire = [](DisplayObject* b, std::function<void()> fn) { onTap(b, std::move(fn)); };
   wire(art->findByName("bt_ok"), [this] { clearLevelUp(); });
   wire(art->findByName("bt_share"), [this] { shareOnFace(); });
   // Sharing needs the social network, and a player known to it.

@@ -5,6 +5,7 @@
 #include "Gemquad.h"
 #include "data/PlayerData.h"
 #include "data/TextManager.h"
+#include "display/GenericRequest.h"
 #include "display/BarraTiempo.h"
 #include "display/GenericBar.h"
 #include "display/Panel.h"
@@ -56,11 +57,7 @@ void PanelFin::addedToStage() {
     if (auto* o = part(p)) o->visible = false;
   setTexts();
 
-  auto wire = [](DisplayObject* b, std::function<void()> fn) {
-    if (!b) return;
-    b->mouseChildren = false;
-    b->on(TouchType::Tap, [fn = std::move(fn)](TouchEvent&) { fn(); });
-  };
+  auto wire = [](DisplayObject* b, std::function<void()> fn) { onTap(b, std::move(fn)); };
   if (auto* nl = part("nolives")) wire(nl->findByName("bt_buy"), [&root] { root.openBuy(0, nullptr); });
   wire(part("bt_play"), [this] { padre->showAd(); });
 

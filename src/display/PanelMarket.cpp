@@ -3,6 +3,7 @@
 #include "Gemquad.h"
 #include "data/TextManager.h"
 #include "display/GenericBar.h"
+#include "display/GenericRequest.h"
 #include "engine/Market.h"
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
@@ -27,14 +28,7 @@ Clip* PanelMarket::check(int item) const {
 void PanelMarket::addedToStage() {
   if (built_) return;
   built_ = true;
-  Stage& stage = padre->platform.stage;
-  auto made = padre->platform.clips.create("PanelBuyKesto");
-  made->scaleX = made->scaleY = stage.stageWidth() / kArtW;
-  made->y = stage.stageHeight() / 2;
-  art = addChild(std::move(made));
-  TweenOptions in;
-  in.ease = Ease::circOut();
-  padre->platform.tweens.to(*art, {{Prop::Y, 0.0}}, 0.5, in);
+  art = addSlidingArt(*this, padre->platform, "PanelBuyKesto", Ease::circOut());
 
   auto text = [this](DisplayObject* in, const char* part, const std::string& t) {
     if (auto* f = dynamic_cast<TextField*>(in ? in->findByName(part) : nullptr)) padre->textManager->setText(*f, t, true);
@@ -46,18 +40,11 @@ void PanelMarket::addedToStage() {
     text(art->findByName("item" + std::to_string(i)), "label", Market::kPacks[i].label);
     if (Clip* c = check(i)) {
       c->gotoAndStop(i == itemActivo ? 2 : 1);
-      c->mouseChildren = false;
-      c->on(TouchType::Tap, [this, i](TouchEvent&) { swapItem(i); });
+      onTap(c, [this, i] { swapItem(i); });
     }
   }
-  auto button = [this](const char* part, std::function<void()> fn) {
-    DisplayObject* b = art->findByName(part);
-    if (!b) return;
-    b->mouseChildren = false;
-    b->on(TouchType::Tap, [fn = std::move(fn)](TouchEvent&) { fn(); });
-  };
-  button("bt_exit", [this] { doClose(); });
-  button("bt_send", [this] { doBuy(); });
+  onTap(art->findByName("bt_exit"), [this] { doClose(); });
+  onTap(art->findByName("bt_send"), [this] { doBuy(); });
 }
 
 void PanelMarket::swapItem(int item) {

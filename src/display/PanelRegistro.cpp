@@ -5,6 +5,7 @@
 #include "Gemquad.h"
 #include "data/PlayerData.h"
 #include "data/TextManager.h"
+#include "display/GenericRequest.h"
 #include "engine/Social.h"
 #include "network/GameServer.h"
 #include "runtime/Stage.h"
@@ -59,19 +60,11 @@ bool PanelRegistro::emailLooksValid(const std::string& email) {
 void PanelRegistro::addedToStage() {
   if (built_) return;
   built_ = true;
-  Stage& stage = padre->platform.stage;
-  auto made = padre->platform.clips.create("PanelKesto");
-  made->scaleX = made->scaleY = stage.stageWidth() / kArtW;
-  made->y = stage.stageHeight() / 2;
-  clip = made.get();
+  clip = addSlidingArt(*this, padre->platform, "PanelKesto", Ease::circOut());
   setMode();
   setUpPanel();
   setTexts();
   enterFrame = [this] { loop(); };
-  addChild(std::move(made));
-  TweenOptions in;
-  in.ease = Ease::circOut();
-  padre->platform.tweens.to(*clip, {{Prop::Y, 0.0}}, 0.5, in);
 }
 
 void PanelRegistro::setMode() {
@@ -85,11 +78,7 @@ void PanelRegistro::setMode() {
 }
 
 void PanelRegistro::wire(const char* n, void (PanelRegistro::*fn)()) {
-  DisplayObject* b = part(n);
-  if (!b) return;
-  b->mouseChildren = false;
-  b->off(TouchType::Tap);
-  b->on(TouchType::Tap, [this, fn](TouchEvent&) { (this->*fn)(); });
+  onTap(part(n), [this, fn] { (this->*fn)(); });
 }
 
 void PanelRegistro::setUpPanel() {
