@@ -21,6 +21,10 @@ void PanelAd::setLabel(const std::string& text) {
 void PanelAd::addedToStage() {
   if (built_) return;
   built_ = true;
+  // A backdrop of its own, so that the round's panel does not show through the dimmed art.
+  auto backdrop = std::make_unique<Shape>("backdrop");
+  backdrop->rect(0, 0, padre->platform.stage.stageWidth(), padre->platform.stage.stageHeight(), Color{8, 10, 24});
+  addChild(std::move(backdrop));
   auto made = padre->platform.clips.create("OtherGames");
   made->scaleX = made->scaleY = padre->platform.stage.stageWidth() / kArtW;
   art = addChild(std::move(made));
