@@ -352,9 +352,19 @@ Node Reader::picture(pugi::xml_node holder, const std::vector<const Item*>& run,
   if (!svg.attribute("xmlns")) svg.append_attribute("xmlns") = kSvgNs;
   if (!svg.attribute("xmlns:xlink")) svg.append_attribute("xmlns:xlink") = kXlinkNs;
   if (!svg.attribute(("xmlns:" + ink_).c_str())) svg.append_attribute(("xmlns:" + ink_).c_str()) = kInkscapeNs;
-  svg.append_attribute("width") = formatNumber(vb_[2]).c_str();
-  svg.append_attribute("height") = formatNumber(vb_[3]).c_str();
-  std::string vb = formatNumber(vb_[0]) + " " + formatNumber(vb_[1]) + " " + formatNumber(vb_[2]) + " " + formatNumber(vb_[3]);
+  // A part's picture is drawn in the part's own units, around its origin: its viewport then
+  // reaches as far on the negative side as on the positive, since librsvg clips groups with an
+  // opacity or a filter to the viewport. Pictures of the page itself keep the page.
+  double box[4] = {vb_[0], vb_[1], vb_[2], vb_[3]};
+  if (holder != root_) {
+    box[0] = vb_[0] - vb_[2];
+    box[1] = vb_[1] - vb_[3];
+    box[2] = 3 * vb_[2];
+    box[3] = 3 * vb_[3];
+  }
+  svg.append_attribute("width") = formatNumber(box[2]).c_str();
+  svg.append_attribute("height") = formatNumber(box[3]).c_str();
+  std::string vb = formatNumber(box[0]) + " " + formatNumber(box[1]) + " " + formatNumber(box[2]) + " " + formatNumber(box[3]);
   svg.append_attribute("viewBox") = vb.c_str();
 
   // Anything may be referenced by id (gradients, filters, clones of drawn elements), so the

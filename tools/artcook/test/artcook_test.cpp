@@ -395,3 +395,23 @@ TEST_F(CookTest, LargeAssetsHavePagesOfTheirOwn) {
   for (int p : big) EXPECT_FALSE(square.count(p)) << "page " << p << " mixes the large asset with small ones";
   EXPECT_EQ(m["pages"]["1"].size(), big.size() + square.size());
 }
+
+// Content of a part that lies left of and above the part's origin is kept, also when it has an
+// opacity or a filter (which librsvg draws through an intermediate surface).
+TEST_F(CookTest, PartsKeepTheirContentOnTheNegativeSide) {
+  std::ofstream(dir_ / "Shadowed.svg")
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" "
+         "viewBox=\"0 0 100 100\"><g inkscape:label=\"part\" transform=\"translate(50,50)\">"
+         "<g opacity=\"0.5\"><rect x=\"-40\" y=\"-30\" width=\"20\" height=\"20\" fill=\"#ff0000\"/></g>"
+         "<rect x=\"10\" y=\"10\" width=\"10\" height=\"10\" fill=\"#0000ff\"/></g></svg>";
+  Outcome r = runArtcook("--out " + quoted(dir_ / "out") + " --scales 1 " + quoted(dir_ / "Shadowed.svg"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  json m = json::parse(readFile(dir_ / "out" / "manifest.json"));
+  const json& part = byName(m["assets"]["Shadowed"]["children"], "part");
+  ASSERT_FALSE(part.is_null());
+  const json& pic = part["children"][0];
+  const json& bounds = m["images"][pic["image"].get<int>()]["bounds"];
+  EXPECT_LE(bounds[0].get<double>(), -40);
+  EXPECT_LE(bounds[1].get<double>(), -30);
+  EXPECT_GE(bounds[0].get<double>() + bounds[2].get<double>(), 20);
+}
