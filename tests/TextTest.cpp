@@ -1,6 +1,7 @@
 // Faces for every script the game's languages use, found among the installed fonts, and text
 // measured and rendered with them.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "runtime/sdl/SdlText.h"
@@ -63,7 +64,7 @@ TEST(Text, RendersEveryScriptAtTheScaleAsked) {
 namespace gq {
 namespace {
 
-TEST(Text, LinesBreakAtSpacesBetweenChineseCharactersAndBetweenThaiLetters) {
+TEST(Text, LinesBreakAtSpacesBetweenChineseCharactersAndBetweenThaiWords) {
   auto pieces = [](const std::string& s) {
     std::vector<std::string> out;
     for (auto& p : SdlText::breakable(s)) out.push_back(std::string(p.spaces, ' ') + p.text);
@@ -79,6 +80,10 @@ TEST(Text, LinesBreakAtSpacesBetweenChineseCharactersAndBetweenThaiLetters) {
   std::string joined;
   for (auto& p : thai) joined += p;
   EXPECT_EQ(joined, "เล่นต่อ");
+  // Between words, never inside one: สี่เหลี่ยม (a rectangle) stays whole.
+  auto words = pieces("ขอแค่เป็นสี่เหลี่ยมผืนผ้า");
+  EXPECT_NE(std::find(words.begin(), words.end(), "สี่เหลี่ยม"), words.end());
+  for (auto& w : words) EXPECT_NE(w, "ม") << "a word was split";
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "runtime/sdl/SdlText.h"
 
+#include <set>
+
+#include <thai/thbrk.h>
+#include <thai/thwbrk.h>
+
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -44,10 +49,38 @@ bool thai(char32_t c) { return c >= 0x0E01 && c <= 0x0E5B; }
 
 }  // namespace
 
+// Where Thai, which writes its words together, may break: at word boundaries by libthai's
+// dictionary, for each run of Thai letters (code point indices into `cps`).
+std::set<std::size_t> thaiBreaks(const std::vector<char32_t>& cps) {
+  std::set<std::size_t> out;
+  static ThBrk* brk = th_brk_new(nullptr);
+  if (!brk) return out;
+  for (std::size_t i = 0; i < cps.size();) {
+    if (!thai(cps[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < cps.size() && thai(cps[j])) ++j;
+    std::vector<thwchar_t> run(cps.begin() + static_cast<std::ptrdiff_t>(i), cps.begin() + static_cast<std::ptrdiff_t>(j));
+    run.push_back(0);
+    std::vector<int> pos(run.size());
+    int n = th_brk_wc_find_breaks(brk, run.data(), pos.data(), pos.size());
+    for (int k = 0; k < n; ++k) out.insert(i + static_cast<std::size_t>(pos[k]));
+    i = j;
+  }
+  return out;
+}
+
 // The pieces between which a line may break: words at spaces; Chinese between any two
-// characters (no break before closing punctuation); Thai, which writes words together, between
-// letters, never before a mark that sits on a letter nor after a vowel written before one.
+// characters (no break before closing punctuation); Thai at its word boundaries, and where
+// the dictionary knows none, between letters, never before a mark that sits on a letter nor
+// after a vowel written before one.
 std::vector<SdlText::Piece> SdlText::breakable(const std::string& para) {
+  std::vector<char32_t> cps;
+  for (std::size_t k = 0; k < para.size();) cps.push_back(nextCodePoint(para, k));
+  const std::set<std::size_t> thaiWords = thaiBreaks(cps);
+  std::size_t index = 0;
   std::vector<Piece> out;
   int spaces = 0;
   std::string cur;
@@ -63,6 +96,7 @@ std::vector<SdlText::Piece> SdlText::breakable(const std::string& para) {
     std::size_t at = i;
     char32_t c = nextCodePoint(para, i);
     std::string bytes = para.substr(at, i - at);
+    const std::size_t here = index++;
     if (c == ' ') {
       push();
       ++spaces;
@@ -71,8 +105,10 @@ std::vector<SdlText::Piece> SdlText::breakable(const std::string& para) {
     }
     bool closing = c == 0x3002 || c == 0xFF0C || c == 0xFF01 || c == 0xFF1F || c == 0x3001 || c == 0xFF1A ||
                    c == 0xFF1B || c == 0xFF09 || c == 0x300D;
+    const bool thaiPair = thai(c) && thai(prev);
+    const bool thaiBreak = thaiWords.empty() ? !thaiMark(c) && !thaiLeading(prev) : thaiWords.count(here) > 0;
     bool breakHere = !cur.empty() && ((ideograph(c) && !closing) || (ideograph(prev) && !ideograph(c) && !closing) ||
-                                      (thai(c) && !thaiMark(c) && !thaiLeading(prev) && thai(prev)));
+                                      (thaiPair && thaiBreak));
     if (breakHere) push();
     cur += bytes;
     prev = c;
