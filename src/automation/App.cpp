@@ -236,8 +236,12 @@ int runWindow(const Options& o, Platform& p, Gemquad& root, SdlText& text, doubl
         case SDL_KEYDOWN:
           if (e.key.keysym.sym == SDLK_BACKSPACE && p.stage.focus())
             p.stage.backspace();
-          else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+          else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
             root.handleKeys();
+            // Then what the platform does with its back key: the game goes to the background,
+            // and coming back resumes it (a paused round without its panel is no trap).
+            SDL_MinimizeWindow(win);
+          }
           break;
         case SDL_TEXTINPUT: p.stage.textInput(e.text.text); break;
         default: break;
