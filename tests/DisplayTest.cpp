@@ -207,3 +207,36 @@ TEST(Tree, NamesParentsAndStageMembership) {
 
 }  // namespace
 }  // namespace gq
+
+namespace gq {
+namespace {
+
+// A mask that goes before the objects it masks (a sibling earlier in the list, say) leaves them
+// unmasked; an object that goes before its mask takes itself off the mask's users.
+TEST(Masks, EitherSideMayGoFirst) {
+  {
+    DisplayObject holder;
+    DisplayObject* window = holder.addChild(std::make_unique<DisplayObject>("window"));
+    DisplayObject* text = holder.addChild(std::make_unique<DisplayObject>("text"));
+    text->setMask(window);
+    EXPECT_TRUE(window->isMask());
+    auto gone = holder.removeChild(window);
+    gone.reset();
+    EXPECT_EQ(text->mask(), nullptr);
+  }
+  {
+    auto window = std::make_unique<DisplayObject>("window");
+    auto text = std::make_unique<DisplayObject>("text");
+    text->setMask(window.get());
+    text.reset();
+    EXPECT_FALSE(window->isMask());
+  }
+  // The holder's own teardown, mask first: nothing is touched after it is gone.
+  auto holder = std::make_unique<DisplayObject>();
+  DisplayObject* window = holder->addChild(std::make_unique<DisplayObject>("window"));
+  holder->addChild(std::make_unique<DisplayObject>("text"))->setMask(window);
+  holder.reset();
+}
+
+}  // namespace
+}  // namespace gq

@@ -9,7 +9,10 @@ namespace gq {
 DisplayObject::DisplayObject() = default;
 
 DisplayObject::~DisplayObject() {
-  if (mask_) --mask_->maskUsers_;
+  setMask(nullptr);
+  // A mask that goes first leaves the objects it masked unmasked, not pointing at it.
+  for (DisplayObject* user : maskUsers_) user->mask_ = nullptr;
+  maskUsers_.clear();
   // Children go first, while their parent is still whole.
   children_.clear();
 }
@@ -80,9 +83,10 @@ bool DisplayObject::contains(const DisplayObject* o) const {
 }
 
 void DisplayObject::setMask(DisplayObject* m) {
-  if (mask_) --mask_->maskUsers_;
+  if (mask_ == m) return;
+  if (mask_) std::erase(mask_->maskUsers_, this);
   mask_ = m;
-  if (mask_) ++mask_->maskUsers_;
+  if (mask_) mask_->maskUsers_.push_back(this);
 }
 
 Affine DisplayObject::worldMatrix() const {

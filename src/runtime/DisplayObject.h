@@ -101,7 +101,7 @@ class DisplayObject {
   // drawn. Pass null to unmask.
   void setMask(DisplayObject* m);
   DisplayObject* mask() const { return mask_; }
-  bool isMask() const { return maskUsers_ > 0; }
+  bool isMask() const { return !maskUsers_.empty(); }
 
   // Transforms.
   Affine localMatrix() const { return Affine::make(x, y, scaleX, scaleY, rotation); }
@@ -153,7 +153,7 @@ class DisplayObject {
   DisplayObject* parent_ = nullptr;
   Stage* stage_ = nullptr;
   DisplayObject* mask_ = nullptr;
-  int maskUsers_ = 0;
+  std::vector<DisplayObject*> maskUsers_;  // the objects masked by this one
   Lifetime lifetime_;
 };
 
