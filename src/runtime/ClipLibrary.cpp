@@ -1,20 +1,24 @@
 #include "runtime/ClipLibrary.h"
 
 #include <fstream>
+#include <iterator>
 
 namespace gq {
 
 using nlohmann::json;
 
 bool ClipLibrary::load(const std::string& dir) {
-  std::ifstream in(dir + "/manifest.json");
+  // Read whole, then parsed: parsing straight from the stream is several times slower, and
+  // the manifest is read before the first frame.
+  std::ifstream in(dir + "/manifest.json", std::ios::binary);
   if (!in) return false;
-  json j = json::parse(in, nullptr, false);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  json j = json::parse(text, nullptr, false);
   if (j.is_discarded()) return false;
-  return loadJson(j, dir);
+  return loadJson(std::move(j), dir);
 }
 
-bool ClipLibrary::loadJson(const json& m, const std::string& dir) {
+bool ClipLibrary::loadJson(json m, const std::string& dir) {
   if (!m.is_object()) return false;
   dir_ = dir;
   assets_.clear();
@@ -37,7 +41,7 @@ bool ClipLibrary::loadJson(const json& m, const std::string& dir) {
     images_.push_back(img);
   }
   if (m.contains("assets"))
-    for (auto& [name, node] : m["assets"].items()) assets_[name] = node;
+    for (auto& [name, node] : m["assets"].items()) assets_[name] = std::move(node);
   return true;
 }
 

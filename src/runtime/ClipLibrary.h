@@ -27,7 +27,7 @@ class ClipLibrary {
   ClipLibrary() = default;
   // Reads `dir`/manifest.json. Returns false (and stays empty) when it is missing or unreadable.
   bool load(const std::string& dir);
-  bool loadJson(const nlohmann::json& manifest, const std::string& dir = "");
+  bool loadJson(nlohmann::json manifest, const std::string& dir = "");
 
   void setTextEngine(TextEngine* e) { text_ = e; }
 

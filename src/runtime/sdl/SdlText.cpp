@@ -53,6 +53,8 @@ bool thai(char32_t c) { return c >= 0x0E01 && c <= 0x0E5B; }
 // dictionary, for each run of Thai letters (code point indices into `cps`).
 std::set<std::size_t> thaiBreaks(const std::vector<char32_t>& cps) {
   std::set<std::size_t> out;
+  // The dictionary loads with the first Thai text, not before.
+  if (std::none_of(cps.begin(), cps.end(), thai)) return out;
   static ThBrk* brk = th_brk_new(nullptr);
   if (!brk) return out;
   for (std::size_t i = 0; i < cps.size();) {
