@@ -33,8 +33,21 @@ void MainMenu::addedToStage() {
   bt_howTo = menuOp ? menuOp->findByName("bt_howTo") : nullptr;
   // The splash goes after 2 s, in 0.8 s, and the top bar comes.
   if (auto* splash = menu->findByName("splash")) {
+    // While the splash is fully opaque nothing under it shows: it is not drawn either (nor its
+    // art loaded), until the fade begins.
+    std::vector<DisplayObject*> under;
+    for (std::size_t i = 0; i < menu->numChildren(); ++i) {
+      DisplayObject* c = menu->childAt(i);
+      if (c != splash && !c->contains(splash) && c->visible && c != miniMenu_) {
+        c->visible = false;
+        under.push_back(c);
+      }
+    }
     TweenOptions o;
     o.delay = 2;
+    o.onStart = [under] {
+      for (DisplayObject* c : under) c->visible = true;
+    };
     o.onComplete = [this, splash] {
       padre->platform.scheduler.deleteLater(splash->parent()->removeChild(splash));
       padre->setUpGenericBar();
