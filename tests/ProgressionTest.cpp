@@ -402,7 +402,9 @@ TEST_F(Progression, PurchaseCases) {
     buy->doBuy();  // one reaction however often
     EXPECT_EQ(g.profile().kestoCoins(), c.coinsAfter);
     EXPECT_EQ(g.profile().lives(), c.livesAfter);
-    if (c.item == 4) EXPECT_EQ(g.profile().cursedSkulls(), 1u);
+    if (c.item == 4) {
+      EXPECT_EQ(g.profile().cursedSkulls(), 1u);
+    }
   }
 }
 

@@ -6,7 +6,6 @@
 #include "data/PlayerData.h"
 #include "data/TextManager.h"
 #include "display/GenericRequest.h"
-#include "runtime/Stage.h"
 #include "runtime/TextField.h"
 
 namespace gq {

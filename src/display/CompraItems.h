@@ -17,7 +17,6 @@ class CompraItems : public Clip {
   // Coins per unit: lives, cannonballs, pearls, clocks, cursed skulls.
   static constexpr std::array<unsigned, 5> valueItem{20, 10, 15, 20, 25};
   static constexpr std::uint32_t kMaxLives = 99;
-  static constexpr double kArtW = 768;
 
   CompraItems(Gemquad* owner, unsigned item = 0);
   const char* className() const override { return "CompraItems"; }

@@ -5,7 +5,6 @@
 #include "display/GenericBar.h"
 #include "display/GenericRequest.h"
 #include "engine/Market.h"
-#include "runtime/Stage.h"
 #include "runtime/TextField.h"
 
 namespace gq {

@@ -11,7 +11,6 @@ class Gemquad;
 
 class PanelMarket : public Clip {
  public:
-  static constexpr double kArtW = 768;
 
   explicit PanelMarket(Gemquad* owner);
   ~PanelMarket() override;

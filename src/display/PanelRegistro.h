@@ -14,7 +14,6 @@ class TextField;
 
 class PanelRegistro : public Clip {
  public:
-  static constexpr double kArtW = 768;
   static constexpr std::size_t kCodeLength = 6;
   static constexpr double kWaitCloseMs = 8000;  // the waiting frame offers a way out after this
   static constexpr unsigned kSocialLives = 15, kEmailLives = 10;
