@@ -46,10 +46,10 @@ void BM_compactAndDrawWholeBoard(benchmark::State& state) {
   test::Game game;
   Panel* p = game.board();
   for (auto _ : state) {
-    for (auto& row : p->matriz) row.fill(kEmpty);
-    ColumnCounts counts = gq::copiaMatriz(p->matriz);
+    for (auto& row : p->round.matriz) row.fill(kEmpty);
+    ColumnCounts counts = gq::copiaMatriz(p->round.matriz);
     p->pushNewBloques(counts);
-    benchmark::DoNotOptimize(p->matriz);
+    benchmark::DoNotOptimize(p->round.matriz);
   }
 }
 BENCHMARK(BM_compactAndDrawWholeBoard);

@@ -69,12 +69,12 @@ TEST_P(Clears, ScoreAndPopUp) {
   Game g;
   Panel* p = g.board(false, false, c.pearlRound);
   p->replaceBoard(gridOf(c.grid));
-  p->onBoardExtras = c.extrasBefore;
+  p->round.generator.onBoardExtras = c.extrasBefore;
   g.touch(p, c.fa, c.ca);
   g.touch(p, c.fb, c.cb);
-  EXPECT_EQ(p->puntos, c.points) << c.what;
+  EXPECT_EQ(p->round.puntos, c.points) << c.what;
   EXPECT_EQ(popupText(p), c.popup) << c.what;
-  EXPECT_EQ(p->onBoardExtras, c.extrasAfter) << c.what;
+  EXPECT_EQ(p->round.generator.onBoardExtras, c.extrasAfter) << c.what;
   EXPECT_TRUE(p->animating);
 }
 
@@ -105,7 +105,7 @@ TEST(Clear, TheBonusBoardCountsTwentyATileAndTheClearNumberAsMultiplier) {
     p->replaceBoard(gridOf("1166 6666  1166 6666  6666 6666  6666 6666  6666 6666  6666 6666  6666 6666  6666 6666"));
     g.touch(p, 0, 0);
     g.touch(p, 1, 1);
-    EXPECT_EQ(p->puntos, expected[i]);
+    EXPECT_EQ(p->round.puntos, expected[i]);
     EXPECT_EQ(popupText(p).substr(0, 2), "x" + std::to_string(i + 1));
     g.wait(3000);  // the clear, the refill and the fall run out
     ASSERT_FALSE(p->animating);
@@ -130,8 +130,8 @@ TEST(Clear, EveryTakenTileReportsTheEndOfItsShrinkBeforeTheRefill) {
   EXPECT_EQ(p->bloques[2][0], below);
   for (int c = 0; c < 3; ++c) {
     ASSERT_NE(p->bloques[0][c], nullptr);
-    EXPECT_NE(p->matriz[0][c], kEmpty);
-    EXPECT_EQ(p->bloques[0][c]->tipo(), p->matriz[0][c]);
+    EXPECT_NE(p->round.matriz[0][c], kEmpty);
+    EXPECT_EQ(p->bloques[0][c]->tipo(), p->round.matriz[0][c]);
   }
   EXPECT_TRUE(p->animating);
   g.wait(1000);
@@ -156,15 +156,15 @@ TEST(Clear, NewKindsAreDrawnColumnByColumnFromTheTop) {
   std::swap(g.root->misc, replay);
   std::vector<unsigned> expected;
   for (int c : {1, 2})
-    for (int f = 0; f < 3; ++f) expected.push_back(p->getFicha(c));
+    for (int f = 0; f < 3; ++f) expected.push_back(p->round.getFicha(c));
   std::swap(g.root->misc, replay);
   std::vector<unsigned> got;
   for (int c : {1, 2})
-    for (int f = 0; f < 3; ++f) got.push_back(p->matriz[f][c]);
+    for (int f = 0; f < 3; ++f) got.push_back(p->round.matriz[f][c]);
   EXPECT_EQ(got, expected);
   // Tiles outside the cleared columns kept their kinds.
-  EXPECT_EQ(p->matriz[0][0], 1u);
-  EXPECT_EQ(p->matriz[0][3], 1u);
+  EXPECT_EQ(p->round.matriz[0][0], 1u);
+  EXPECT_EQ(p->round.matriz[0][3], 1u);
 }
 
 TEST(Clear, TouchesDuringAClearOrOnExtrasDoNothing) {
@@ -175,12 +175,12 @@ TEST(Clear, TouchesDuringAClearOrOnExtrasDoNothing) {
   EXPECT_EQ(p->activo, nullptr);
   g.touch(p, 0, 0);
   g.touch(p, 1, 2);
-  std::int32_t after = p->puntos;
+  std::int32_t after = p->round.puntos;
   Bloque* first = p->activo;
   g.touch(p, 2, 0);  // during the clear
   EXPECT_FALSE(p->bloques[2][0]->estado());
   EXPECT_EQ(p->activo, first);  // the refill forgets it
-  EXPECT_EQ(p->puntos, after);
+  EXPECT_EQ(p->round.puntos, after);
   g.wait(300);
   EXPECT_EQ(p->activo, nullptr);
 }
@@ -206,7 +206,7 @@ TEST(Pick, AWrongPickShakesAndDropsTheFirstCornerAfter300Ms) {
   p->replaceBoard(gridOf("2222 6666  2322 6666  6666 6666  6666 6666  6666 6666  6666 6666  6666 6666  6666 6666"));
   g.touch(p, 0, 0);
   g.touch(p, 0, 3);  // same row: a line, not a rectangle, though all four kinds match
-  EXPECT_EQ(p->puntos, 0);
+  EXPECT_EQ(p->round.puntos, 0);
   EXPECT_FALSE(p->animating);
   g.wait(100);
   EXPECT_LT(p->bloques[0][2]->scaleX, 1.0);  // the shake
@@ -224,10 +224,10 @@ TEST(Pick, TouchesGoOnBeingTakenDuringTheWaitAfterAWrongPick) {
   p->replaceBoard(gridOf("2212 6666  2222 6666  6666 6666  6666 6666  6666 6666  6666 6666  6666 6666  6666 6666"));
   g.touch(p, 0, 0);
   g.touch(p, 1, 2);  // (0,2) is blue: wrong
-  EXPECT_EQ(p->puntos, 0);
+  EXPECT_EQ(p->round.puntos, 0);
   g.wait(100);
   g.touch(p, 1, 1);  // still from (0,0): a good 2 × 2
-  EXPECT_EQ(p->puntos, 40);
+  EXPECT_EQ(p->round.puntos, 40);
   g.wait(250);  // the first wait runs out during the clear: it only leaves no first corner
   EXPECT_EQ(p->activo, nullptr);
 }
@@ -262,12 +262,12 @@ TEST(Fall, ABoardWithNoMoveAfterAFallIsReplacedButTheFirstBoardIsNot) {
   Panel* p = g.board();
   p->replaceBoard(gridOf(kQuiet));
   g.wait(20000);
-  EXPECT_EQ(p->matriz, gridOf(kQuiet));  // a first board is never searched
+  EXPECT_EQ(p->round.matriz, gridOf(kQuiet));  // a first board is never searched
   EXPECT_FALSE(p->animating);
   p->finAnimCae();  // as at the end of a fall
   EXPECT_TRUE(p->animating);
-  EXPECT_NE(p->matriz, gridOf(kQuiet));
-  for (auto& row : p->matriz)
+  EXPECT_NE(p->round.matriz, gridOf(kQuiet));
+  for (auto& row : p->round.matriz)
     for (unsigned k : row) EXPECT_TRUE(k >= 1 && k <= 4);
 }
 
@@ -319,10 +319,10 @@ struct Draws {
 Draws draw(Panel* p, int col, int n, unsigned extras = 0, bool onScreen = false) {
   Draws d;
   for (int i = 0; i < n; ++i) {
-    p->onBoardExtras = extras;
-    p->extraOnScreen = onScreen;
-    p->lastExtraTime = -10000;
-    ++d.byKind[p->getFicha(col)];
+    p->round.generator.onBoardExtras = extras;
+    p->round.generator.extraOnScreen = onScreen;
+    p->round.generator.lastExtraTime = -10000;
+    ++d.byKind[p->round.getFicha(col)];
   }
   return d;
 }
@@ -368,14 +368,14 @@ TEST(Generator, TheCapAndTheSpacingOfExtras) {
   for (unsigned k : kinds) EXPECT_TRUE(k <= 4 || k == kBag || (k >= kCoins2 && k <= kCoins10)) << k;
   EXPECT_TRUE(kinds.count(kBag));
   // Spaced extras keep 5000 ms apart.
-  p->extraOnScreen = false;
-  p->onBoardExtras = 0;
+  p->round.generator.extraOnScreen = false;
+  p->round.generator.onBoardExtras = 0;
   std::vector<double> spacedAt;
   for (int step = 0; step < 2000; ++step) {
     g.wait(50);
-    p->extraOnScreen = false;
-    p->onBoardExtras = 0;
-    unsigned k = p->getFicha(3);
+    p->round.generator.extraOnScreen = false;
+    p->round.generator.onBoardExtras = 0;
+    unsigned k = p->round.getFicha(3);
     if (k == kDynamite || k == kClock || k == kSkull || k == kCannonball) spacedAt.push_back(g.scheduler.now());
   }
   ASSERT_GT(spacedAt.size(), 5u);
@@ -402,7 +402,7 @@ TEST(Generator, TheBonusBoardAndAFreshBoardWithNothingUnlockedHoldOnlyPlainJewel
   for (unsigned k : draw(combo, 3, 5000).kinds()) EXPECT_TRUE(k >= 1 && k <= 4) << k;
   Game h;
   Panel* plain = h.board();
-  for (auto& row : plain->matriz)
+  for (auto& row : plain->round.matriz)
     for (unsigned k : row) EXPECT_TRUE(k >= 1 && k <= 4);
   EXPECT_EQ(draw(plain, 3, 5000).kinds(), (std::set<unsigned>{1, 2, 3, 4}));
 }
@@ -410,7 +410,7 @@ TEST(Generator, TheBonusBoardAndAFreshBoardWithNothingUnlockedHoldOnlyPlainJewel
 TEST(Generator, PearlsAreAFifthJewelOnlyInAPearlRound) {
   Game g;
   Panel* p = g.board(false, false, /*pearl=*/true);
-  EXPECT_EQ(p->topeFichas, 5u);
+  EXPECT_EQ(p->round.topeFichas, 5u);
   EXPECT_EQ(draw(p, 0, 5000).kinds(), (std::set<unsigned>{1, 2, 3, 4, 5}));
 }
 
@@ -418,12 +418,12 @@ TEST(Generator, ExtrasBookkeepingOfAnAreaInAPearlRound) {
   Game g;
   Panel* p = g.board(false, false, /*pearl=*/true);
   p->replaceBoard(gridOf("2626 6666  2226 6666  6666 6666  6666 6666  6666 6666  6666 6666  6666 6666  6666 6666"));
-  p->onBoardExtras = 3;
-  p->extraOnScreen = true;
+  p->round.generator.onBoardExtras = 3;
+  p->round.generator.extraOnScreen = true;
   g.touch(p, 0, 0);
   g.touch(p, 1, 2);
-  EXPECT_EQ(p->onBoardExtras, 2u);  // a clock lowers the count by one when pearls are in play
-  EXPECT_FALSE(p->extraOnScreen);
+  EXPECT_EQ(p->round.generator.onBoardExtras, 2u);  // a clock lowers the count by one when pearls are in play
+  EXPECT_FALSE(p->round.generator.extraOnScreen);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(Menu, WithoutCannonballsPlayStartsARoundAtOnce) {
   m.menu->play();
   ASSERT_NE(m.root->panel, nullptr);
   EXPECT_FALSE(m.menu->visible);
-  EXPECT_FALSE(m.root->panel->inGamePearl);
+  EXPECT_FALSE(m.root->panel->round.items.inGamePearl);
 }
 
 TEST(Menu, TickingSpendsAnItemAndUntickingGivesItBack) {
@@ -127,8 +127,8 @@ TEST(Menu, TickingSpendsAnItemAndUntickingGivesItBack) {
   // Start: the round takes the clocks; the ticks and flags are cleared for the next time.
   m.tap("miniMenu.bt_play");
   ASSERT_NE(m.root->panel, nullptr);
-  EXPECT_TRUE(m.root->panel->inGameTime);
-  EXPECT_FALSE(m.root->panel->inGameBomba);
+  EXPECT_TRUE(m.root->panel->round.items.inGameTime);
+  EXPECT_FALSE(m.root->panel->round.items.inGameBomba);
   EXPECT_EQ(m.checkFrame(2), 1u);
   EXPECT_FALSE(m.menu->inGameTime);
 }

@@ -85,7 +85,7 @@ struct Play : test::Game {
   // A round played to its end with these points; returns the board with its end panel up.
   Panel* endRound(std::int32_t points) {
     Panel* p = board();
-    p->puntos = points;
+    p->round.puntos = points;
     wait(60000);
     return p;
   }
@@ -163,8 +163,8 @@ TEST_F(Progression, EachRewardSetsOrAddsAndSaves) {
 // ---------------------------------------------------------------- the level rule
 
 TEST_F(Progression, LevelSizeAndTheStrictlyGreaterRule) {
-  EXPECT_EQ(Panel::getLevelPowerUpByLevel(1), 3547u);  // 3500 + 3500/75, rounded up
-  EXPECT_EQ(Panel::getLevelPowerUpByLevel(75), 7000u);
+  EXPECT_EQ(Levels::getLevelPowerUpByLevel(1), 3547u);  // 3500 + 3500/75, rounded up
+  EXPECT_EQ(Levels::getLevelPowerUpByLevel(75), 7000u);
   for (auto [points, level] : {std::pair{3547u, 1u}, std::pair{3548u, 2u}}) {
     Play g;
     g.profile().experience(0);
@@ -182,33 +182,33 @@ TEST_F(Progression, ARoundThatCrossesTwoLevelsShowsTwoPanelsEachWithItsReward) {
   // Level 1 ends past 3547, level 2 past 3547 + 2 × 3594.
   const std::uint32_t points = 3547 + 2 * 3594 + 300;
   Panel* p = board();
-  p->puntos = static_cast<std::int32_t>(points);
+  p->round.puntos = static_cast<std::int32_t>(points);
   wait(60000);
   ASSERT_NE(p->panelFin, nullptr);
   wait(2000);
   // One level at most during the count-up; the bar runs past full.
   EXPECT_EQ(profile().level(), 2u);
-  EXPECT_TRUE(p->changedLevel);
+  EXPECT_TRUE(p->levels.changedLevel);
   countUp(p);
   EXPECT_EQ(profile().experience(), points);
-  ASSERT_NE(p->levelUp, nullptr);
+  ASSERT_NE(p->levelView.levelUp, nullptr);
   EXPECT_FALSE(p->panelFin->visible);
-  EXPECT_EQ(label(p->levelUp, "label"), "Level 2");
-  EXPECT_EQ(dynamic_cast<Clip*>(part(p->levelUp, "rewardIcon"))->currentFrame(), 1);
+  EXPECT_EQ(label(p->levelView.levelUp, "label"), "Level 2");
+  EXPECT_EQ(dynamic_cast<Clip*>(part(p->levelView.levelUp, "rewardIcon"))->currentFrame(), 1);
   EXPECT_EQ(profile().maxMultiplier(), 2u);  // level 2's reward
-  EXPECT_FALSE(part(p->levelUp, "bt_share")->visible) << "no share without a social log-in";
+  EXPECT_FALSE(part(p->levelView.levelUp, "bt_share")->visible) << "no share without a social log-in";
   EXPECT_EQ(plays("LevelUp"), 1);
 
-  tap(part(p->levelUp, "bt_ok"));
-  ASSERT_NE(p->levelUp, nullptr);
+  tap(part(p->levelView.levelUp, "bt_ok"));
+  ASSERT_NE(p->levelView.levelUp, nullptr);
   EXPECT_EQ(profile().level(), 3u);
-  EXPECT_EQ(label(p->levelUp, "label"), "Level 3");
+  EXPECT_EQ(label(p->levelView.levelUp, "label"), "Level 3");
   EXPECT_EQ(profile().bonus(), 5u);  // level 3's reward
   EXPECT_EQ(label(p->scoreBar(), "percent"), "2%");  // 300 of 3 × 3640 into level 3, rounded down
 
-  tap(part(p->levelUp, "bt_ok"));
-  EXPECT_EQ(p->levelUp, nullptr);
-  EXPECT_FALSE(p->changedLevel);
+  tap(part(p->levelView.levelUp, "bt_ok"));
+  EXPECT_EQ(p->levelView.levelUp, nullptr);
+  EXPECT_FALSE(p->levels.changedLevel);
   EXPECT_TRUE(p->panelFin->visible);
   EXPECT_EQ(profile().level(), 3u);
 }
@@ -220,10 +220,10 @@ TEST_F(Progression, TheShareButtonPostsTheLevelAndClosesThePanel) {
   profile().level(1);
   Panel* p = endRound(3600);
   countUp(p);
-  ASSERT_NE(p->levelUp, nullptr);
-  ASSERT_TRUE(part(p->levelUp, "bt_share")->visible);
-  tap(part(p->levelUp, "bt_share"));
-  EXPECT_EQ(p->levelUp, nullptr);
+  ASSERT_NE(p->levelView.levelUp, nullptr);
+  ASSERT_TRUE(part(p->levelView.levelUp, "bt_share")->visible);
+  tap(part(p->levelView.levelUp, "bt_share"));
+  EXPECT_EQ(p->levelView.levelUp, nullptr);
   const auto& calls = root->social->bridge().calls;
   ASSERT_EQ(calls.back().what, "graph");
   EXPECT_EQ(calls.back().path, "me/feed");
@@ -256,7 +256,7 @@ TEST_F(Progression, TheCountUpTakesTwoSecondsAndOneMorePer10000Points) {
   EXPECT_EQ(label(fin, "points"), "30000");
   EXPECT_EQ(profile().experience(), 31000u);
   // A star every fifth update of the bar, a pulse every tenth.
-  EXPECT_EQ(static_cast<int>(p->starsCounter), steps);
+  EXPECT_EQ(static_cast<int>(p->levelView.starsCounter), steps);
   EXPECT_EQ(plays("Ding"), steps / 5);
 }
 
@@ -338,7 +338,7 @@ TEST_F(Progression, ItemsTickedOnTheEndPanelGoIntoTheNextRound) {
   EXPECT_FALSE(part(fin, "spam")->visible);
   EXPECT_TRUE(part(fin, "prize0")->visible);
   tap(part(part(fin, "prize0"), "check"));
-  EXPECT_TRUE(p->inGameBomba);
+  EXPECT_TRUE(p->round.items.inGameBomba);
   EXPECT_EQ(profile().bombas(), 1u);
   // A purchase for another slot leaves the tick where it was.
   profile().kestoCoins(100);
@@ -351,7 +351,7 @@ TEST_F(Progression, ItemsTickedOnTheEndPanelGoIntoTheNextRound) {
   wait(10100);
   root->killAd(root->panelAd);
   EXPECT_EQ(p->panelFin, nullptr);
-  EXPECT_TRUE(p->inGameBomba) << "the next round takes the cannonball";
+  EXPECT_TRUE(p->round.items.inGameBomba) << "the next round takes the cannonball";
 }
 
 // ---------------------------------------------------------------- buying items

@@ -58,10 +58,10 @@ TEST(Round, TheBonusIsAddedAtTheEndWithTheFractionDropped) {
     Game g;
     g.root->playerData->bonus(bonus);
     Panel* p = g.board();
-    p->puntos = points;
+    p->round.puntos = points;
     g.wait(60000);
     ASSERT_TRUE(p->isEnd);
-    EXPECT_EQ(p->puntos, final) << bonus;
+    EXPECT_EQ(p->round.puntos, final) << bonus;
     EXPECT_EQ(g.root->playerData->lastPoints(), static_cast<unsigned>(final));
     EXPECT_EQ(g.root->playerData->localScore().front(), static_cast<unsigned>(final));
   }
@@ -71,7 +71,7 @@ TEST(Round, AtTheEndTilesTakeNoTouchAndTheReplayStartsAfresh) {
   Game g;
   Panel* p = g.board();
   p->replaceBoard(gridOf("2266 6666  2266 6666  6666 6666  6666 6666  6666 6666  6666 6666  6666 6666  6666 6666"));
-  p->puntos = 500;
+  p->round.puntos = 500;
   g.wait(60000);
   ASSERT_TRUE(p->isEnd);
   g.touch(p, 0, 0);
@@ -85,9 +85,9 @@ TEST(Round, AtTheEndTilesTakeNoTouchAndTheReplayStartsAfresh) {
   g.root->killAd(g.root->panelAd);
   EXPECT_EQ(p->panelFin, nullptr);
   EXPECT_FALSE(p->isEnd);
-  EXPECT_EQ(p->puntos, 0);
-  EXPECT_EQ(p->sumaPoints, 0u);
-  EXPECT_EQ(p->comboBonus, 1u);
+  EXPECT_EQ(p->round.puntos, 0);
+  EXPECT_EQ(p->round.sumaPoints, 0u);
+  EXPECT_EQ(p->round.comboBonus, 1u);
   EXPECT_EQ(p->barraTiempo->tiempo, 60000);
   EXPECT_EQ(g.root->playerData->lives(), lives - 1);
   EXPECT_EQ(dynamic_cast<TextField*>(p->scoreBar()->findByName("points"))->text(), "000000000");
@@ -182,10 +182,10 @@ TEST(Explosives, DynamiteInsideTheAreaRunsItsCrossOutward) {
   p->replaceBoard(grid);
   g.touch(p, 0, 0);
   g.touch(p, 2, 2);
-  EXPECT_EQ(p->puntos, 690);
+  EXPECT_EQ(p->round.puntos, 690);
   // The area takes 7 tiles itself (the cross took the other two first), the cross 12.
   EXPECT_EQ(p->toClear, 7u + 12u);
-  EXPECT_EQ(p->boomCenter, (Cell{1, 1}));
+  EXPECT_EQ(p->round.boomCenter, (Cell{1, 1}));
   EXPECT_NE(p->background()->findByName("llamas"), nullptr);
   // The cross spreads: the far end of the row (6 cells out, 0.4 s) still shows at 0.3 s.
   g.wait(300);
@@ -211,12 +211,12 @@ TEST(Explosives, ATouchedCannonballTakesItsDiscAndScoresIt) {
     grid[c.fila][c.col] = kCannonball;
     if (c.coin) grid[c.fila + 1][c.col + 1] = c.coin;
     p->replaceBoard(grid);
-    p->onBoardExtras = 2;
-    p->extraOnScreen = true;
+    p->round.generator.onBoardExtras = 2;
+    p->round.generator.extraOnScreen = true;
     g.touch(p, c.fila, c.col);
     EXPECT_EQ(p->toClear, c.cells) << c.fila << "," << c.col;
-    EXPECT_EQ(p->puntos, c.points) << c.fila << "," << c.col;
-    EXPECT_FALSE(p->extraOnScreen);
+    EXPECT_EQ(p->round.puntos, c.points) << c.fila << "," << c.col;
+    EXPECT_FALSE(p->round.generator.extraOnScreen);
     EXPECT_TRUE(p->animating);
     EXPECT_NE(p->background()->findByName("explosionBomba"), nullptr);
     g.wait(2500);
@@ -235,7 +235,7 @@ TEST(Explosives, WhatABlastTakesCountsButASkullInItOpensNothing) {
   grid[3][5] = kSkull;
   p->replaceBoard(grid);
   g.touch(p, 3, 3);
-  EXPECT_EQ(p->puntos, 10 * 37 + 1000 + 10000);  // the bag's points are not multiplied
+  EXPECT_EQ(p->round.puntos, 10 * 37 + 1000 + 10000);  // the bag's points are not multiplied
   EXPECT_EQ(p->barraTiempo->tiempo, 60000);       // the clock's 10 s
   EXPECT_FALSE(p->gameInPause);                   // the skull opened no bonus board
   g.wait(160);
@@ -258,7 +258,7 @@ TEST(Explosives, ACannonballInAnAreaBurstsTheWholeArea) {
   g.touch(p, 1, 2);
   // The clear takes (0,0) first; the disc from (0,1) then takes 16 cells, the rest of the area
   // among them.
-  EXPECT_EQ(p->puntos, 10 + 10 * 16 + 1500);
+  EXPECT_EQ(p->round.puntos, 10 + 10 * 16 + 1500);
   EXPECT_NE(p->background()->findByName("explosionBomba"), nullptr);
   EXPECT_EQ(p->background()->findByName("llamas"), nullptr);
 }

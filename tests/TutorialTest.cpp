@@ -130,7 +130,7 @@ TEST(Tutorial, OnlyTheCornersTakeTouchesAndALinePickIsRefused) {
   g.touch(p, 0, 0);
   ASSERT_NE(p->activo, nullptr);
   g.touch(p, 0, 1);  // the same row: a line, refused with the shake
-  EXPECT_EQ(p->puntos, 0);
+  EXPECT_EQ(p->round.puntos, 0);
   ASSERT_FALSE(g.sound.played.empty());
   EXPECT_EQ(g.sound.played.back(), "ClearError");
   EXPECT_NE(p->activo, nullptr);
@@ -142,13 +142,13 @@ TEST(Tutorial, OnlyTheCornersTakeTouchesAndALinePickIsRefused) {
 TEST(Tutorial, TheHandVisitsTheCornersThenJumpsOppositeTheSelectedOne) {
   Way g;
   Panel* p = g.tutorial();
-  auto at = [&] { return Point{p->manoTutorial->x, p->manoTutorial->y}; };
+  auto at = [&] { return Point{p->tutorial.manoTutorial->x, p->tutorial.manoTutorial->y}; };
   auto cell = [](int f, int c) { return Panel::cellCenter(f, c); };
   // Step 0's target runs to (1, 1): the set-up's hint went to (0, 0); then (0, 1), (1, 0), (1, 1).
-  ASSERT_NE(p->manoTutorial, nullptr);
-  EXPECT_TRUE(p->manoTutorial->visible);
+  ASSERT_NE(p->tutorial.manoTutorial, nullptr);
+  EXPECT_TRUE(p->tutorial.manoTutorial->visible);
   EXPECT_EQ(at().x, cell(0, 0).x);
-  EXPECT_EQ(p->tutorialText(), g.root->text(206));
+  EXPECT_EQ(p->tutorial.tutorialText(), g.root->text(206));
   g.wait(800);
   EXPECT_EQ(at().x, cell(0, 1).x);
   EXPECT_EQ(at().y, cell(0, 1).y);
@@ -164,11 +164,11 @@ TEST(Tutorial, TheHandVisitsTheCornersThenJumpsOppositeTheSelectedOne) {
   g.wait(800);
   EXPECT_EQ(at().x, cell(1, 0).x);
   EXPECT_EQ(at().y, cell(1, 0).y);
-  EXPECT_EQ(p->manoPos, 0u);
-  EXPECT_EQ(p->tutorialText(), g.root->text(207));
+  EXPECT_EQ(p->tutorial.manoPos, 0u);
+  EXPECT_EQ(p->tutorial.tutorialText(), g.root->text(207));
   g.touch(p, 1, 0);
-  EXPECT_FALSE(p->manoTutorial->visible);
-  EXPECT_TRUE(p->tutorialNext);
+  EXPECT_FALSE(p->tutorial.manoTutorial->visible);
+  EXPECT_TRUE(p->tutorial.tutorialNext);
 }
 
 TEST(Tutorial, FourClearsScore480AndTheRoundThatFollowsKeepsThem) {
@@ -181,28 +181,28 @@ TEST(Tutorial, FourClearsScore480AndTheRoundThatFollowsKeepsThem) {
   for (unsigned step = 0; step < TutorialBloques::kSteps; ++step) {
     SCOPED_TRACE(step);
     ASSERT_TRUE(p->tutorialMode);
-    ASSERT_EQ(p->tutorialStep, step);
+    ASSERT_EQ(p->tutorial.tutorialStep, step);
     // Wait for the step's board to be in place.
     for (int t = 0; t < 100 && p->animating; ++t) g.wait(100);
     const auto& target = TutorialBloques::kTargets[step];
     g.touch(p, 0, 0);
     g.touch(p, target.r, target.c);
-    EXPECT_EQ(p->puntos, scores[step]);
+    EXPECT_EQ(p->round.puntos, scores[step]);
     EXPECT_EQ(p->barraTiempo->tiempo, 60000);
     // The clear's fall ends the step.
-    for (int t = 0; t < 100 && p->tutorialStep == step; ++t) g.wait(50);
+    for (int t = 0; t < 100 && p->tutorial.tutorialStep == step; ++t) g.wait(50);
   }
   EXPECT_FALSE(p->tutorialMode);
   EXPECT_EQ(p->barraTiempo->tiempo, 60000) << "the clock starts when the last clear's fall has ended";
-  EXPECT_EQ(p->manoTutorial, nullptr);
+  EXPECT_EQ(p->tutorial.manoTutorial, nullptr);
   EXPECT_TRUE(p->barraTiempo->visible);
-  EXPECT_EQ(p->puntos, 480);
+  EXPECT_EQ(p->round.puntos, 480);
   EXPECT_EQ(g.profile().lives(), 4u) << "the round after the tutorial spends none";
   g.wait(1000);
   EXPECT_EQ(p->barraTiempo->tiempo, 59000);
   g.wait(59500);
   ASSERT_TRUE(p->isEnd);
-  EXPECT_EQ(p->puntos, 480);
+  EXPECT_EQ(p->round.puntos, 480);
 }
 
 TEST(Tutorial, ThePauseButtonDoesNothingOnTheTutorialBoard) {

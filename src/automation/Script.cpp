@@ -83,10 +83,10 @@ json experienceBar(const Panel& p) {
   return {{"level", textOf(bar, "level")},
           {"percent", textOf(bar, "percent")},
           {"fill", fill ? fill->scaleX : 0},
-          {"prevLevelPoints", p.prevLevelPoints},
-          {"actualExp", p.actualExp},
-          {"changedLevel", p.changedLevel},
-          {"starsCounter", p.starsCounter}};
+          {"prevLevelPoints", p.levels.prevLevelPoints},
+          {"actualExp", p.levels.actualExp},
+          {"changedLevel", p.levels.changedLevel},
+          {"starsCounter", p.levelView.starsCounter}};
 }
 
 json endPanel(const Panel& p) {
@@ -112,45 +112,45 @@ json endPanel(const Panel& p) {
 }
 
 json levelUp(const Panel& p) {
-  if (!p.levelUp) return nullptr;
-  auto* icon = dynamic_cast<const Clip*>(p.levelUp->findByName("rewardIcon"));
-  return {{"title", textOf(p.levelUp, "label")},
-          {"message", textOf(p.levelUp, "msg")},
+  if (!p.levelView.levelUp) return nullptr;
+  auto* icon = dynamic_cast<const Clip*>(p.levelView.levelUp->findByName("rewardIcon"));
+  return {{"title", textOf(p.levelView.levelUp, "label")},
+          {"message", textOf(p.levelView.levelUp, "msg")},
           {"icon", icon ? icon->currentFrame() : 0},
-          {"share", shown(p.levelUp, "bt_share")}};
+          {"share", shown(p.levelView.levelUp, "bt_share")}};
 }
 
 json boardState(const Panel& p) {
   json m = json::array();
-  for (auto& row : p.matriz) m.push_back(row);
+  for (auto& row : p.round.matriz) m.push_back(row);
   json activo = nullptr;
   if (p.activo) activo = json::array({p.activo->fila, p.activo->col});
   return {{"matriz", m},
-          {"puntos", p.puntos},
-          {"sumaPoints", p.sumaPoints},
+          {"puntos", p.round.puntos},
+          {"sumaPoints", p.round.sumaPoints},
           {"toClear", p.toClear},
           {"animating", p.animating},
           {"isEnd", p.isEnd},
           {"activo", activo},
-          {"onBoardExtras", p.onBoardExtras},
-          {"extraOnScreen", p.extraOnScreen},
-          {"topeFichas", p.topeFichas},
-          {"comboMode", p.comboMode},
+          {"onBoardExtras", p.round.generator.onBoardExtras},
+          {"extraOnScreen", p.round.generator.extraOnScreen},
+          {"topeFichas", p.round.topeFichas},
+          {"comboMode", p.round.comboMode},
           {"gameInPause", p.gameInPause},
-          {"comboBonus", p.comboBonus},
-          {"boomCenter", json::array({p.boomCenter.fila, p.boomCenter.col})},
+          {"comboBonus", p.round.comboBonus},
+          {"boomCenter", json::array({p.round.boomCenter.fila, p.round.boomCenter.col})},
           {"tiempo", p.barraTiempo ? p.barraTiempo->tiempo : 0},
           {"tiempoMaximo", p.barraTiempo ? p.barraTiempo->tiempoMaximo : 0},
-          {"inGameBomba", p.inGameBomba},
-          {"inGamePearl", p.inGamePearl},
-          {"inGameTime", p.inGameTime},
-          {"inGameSkull", p.inGameSkull},
+          {"inGameBomba", p.round.items.inGameBomba},
+          {"inGamePearl", p.round.items.inGamePearl},
+          {"inGameTime", p.round.items.inGameTime},
+          {"inGameSkull", p.round.items.inGameSkull},
           {"tutorialMode", p.tutorialMode},
-          {"tutorialStep", p.tutorialStep},
-          {"manoPos", p.manoPos},
-          {"hand", p.manoTutorial ? json{{"visible", p.manoTutorial->visible}, {"x", p.manoTutorial->x}, {"y", p.manoTutorial->y}}
+          {"tutorialStep", p.tutorial.tutorialStep},
+          {"manoPos", p.tutorial.manoPos},
+          {"hand", p.tutorial.manoTutorial ? json{{"visible", p.tutorial.manoTutorial->visible}, {"x", p.tutorial.manoTutorial->x}, {"y", p.tutorial.manoTutorial->y}}
                                   : json(nullptr)},
-          {"bubble", p.tutorialText()},
+          {"bubble", p.tutorial.tutorialText()},
           {"clockShown", p.barraTiempo && p.barraTiempo->visible},
           {"experienceBar", experienceBar(p)},
           {"endPanel", endPanel(p)},

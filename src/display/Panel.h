@@ -1,16 +1,19 @@
 #pragma once
-// The board of one round: the 8 × 8 grid of kinds and the tiles standing on it, the corner
-// pick and the clear, the refill and the fall, the move search and the idle hint, and the
-// screen around them (background, tile layer, score bar, pop-ups).
+// The board of one round on screen: the tiles standing on the round's grid, the corner pick, the
+// clears played out (shrinks, bursts, pop-ups, shakes), the fall, the idle hint, the time bar
+// and the score bar. The rules themselves live in `round` and `levels`; the tutorial and the
+// level display are collaborators of their own.
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
-#include "engine/BloquesGenerator.h"
-#include "engine/BoardRules.h"
-#include "engine/TutorialBloques.h"
+#include "display/BoardTutorial.h"
+#include "display/LevelView.h"
+#include "engine/Levels.h"
+#include "engine/Round.h"
 #include "runtime/DisplayObject.h"
 #include "runtime/Scheduler.h"
 #include "runtime/TextField.h"
@@ -23,23 +26,9 @@ class Bloque;
 class BarraTiempo;
 class PanelFin;
 
-// What a blast took: tiles, the multipliers of its coins, the seconds of its clocks and the
-// points of its bags.
-struct Salida {
-  unsigned fichas = 0, bonus = 0, tiempo = 0, extraPoints = 0;
-  Salida& operator+=(const Salida& o) {
-    fichas += o.fichas;
-    bonus += o.bonus;
-    tiempo += o.tiempo;
-    extraPoints += o.extraPoints;
-    return *this;
-  }
-};
-
 class Panel : public Clip {
  public:
   static constexpr int maxTiles = kMaxTiles;
-  static constexpr unsigned maxExtras = 4;
   static constexpr double kBoardSize = 765;
   static constexpr double fw = kBoardSize / maxTiles;  // one cell, in tile-layer units
   static constexpr double kBoardX = 112, kBoardY = 280;
@@ -51,44 +40,27 @@ class Panel : public Clip {
   const char* className() const override { return "Panel"; }
 
   Gemquad* const padre;
-
-  // ---- creation parameters ----
-  const unsigned gameTime;
-  const unsigned helpTime;
-  const double baseProbFichaBasica;
-  const bool comboMode;
-  bool inGameBomba, inGamePearl, inGameTime, inGameSkull;
+  const unsigned helpTime;  // ms without a move before the hint
   bool tutorialMode;
 
-  // ---- the grid and its tiles ----
-  Grid matriz{};
+  // ---- the rules ----
+  Round round;
+  Levels levels;
+
+  // ---- the tiles on the grid ----
   std::array<std::array<Bloque*, maxTiles>, maxTiles> bloques{};
 
-  // ---- generation state ----
-  unsigned topeFichas = 4;
-  unsigned onBoardExtras = 0;
-  bool extraOnScreen = false;
-  double lastExtraTime = 0;
-  BloquesGenerator generator{*this};
-
-  // ---- the pick and the round ----
+  // ---- the pick, the clear's wait and the round's state ----
   Bloque* activo = nullptr;
-  bool animating = false;
+  bool animating = false;  // from a clear until its fall has ended: touches are ignored
   bool isEnd = false;
   bool gameInPause = false;
-  std::int32_t puntos = 0;
-  std::uint32_t sumaPoints = 0;
-  unsigned comboBonus = 1;
-  unsigned toClear = 0;
-  int filaIni = 0, filaFin = 0, colIni = 0, colFin = 0;
-  double lastPlayed = 0;
-  Cell boomCenter;
+  unsigned toClear = 0;    // taken tiles whose end has not been reported yet
+  double lastPlayed = 0;   // the last second corner, for the idle hint
 
   double now() const;
 
-  // ---- generation ----
-  unsigned getFicha(int col);
-  void generaPanel(int filaIni = 0, int filaEnd = maxTiles, int colIni = 0, int colEnd = maxTiles, bool fresh = true);
+  // ---- tiles ----
   void pintaPanel();
   void pintaNuevos();
   void clearPanel();
@@ -111,7 +83,7 @@ class Panel : public Clip {
   void animaCae();
   void lanzaAnimAsync();
   void finAnimCae();
-  Move buscaJugadas() const { return gq::buscaJugadas(matriz, topeFichas); }
+  Move buscaJugadas() const { return round.buscaJugadas(); }
   void checkAll();
 
   // ---- the round ----
@@ -135,49 +107,21 @@ class Panel : public Clip {
   void pushTime(unsigned seconds);
 
   // ---- explosives ----
-  Salida explode(int shape, int fila, int col);
-  Salida explotaBloque(int fila, int col, double delaySeconds = 0);
-  bool checkBoom(const Area& area) const;
   void doBoom();
   unsigned boomFrames = 0;
 
-  // ---- level display ----
-  static constexpr unsigned levelBase = 3500;
-  static constexpr double kLevelArtW = 768;  // the level-up panel's art spans the screen
-  unsigned prevLevelPoints = 0;
-  unsigned actualExp = 0;
-  // The experience that level l takes.
-  static unsigned getLevelPowerUpByLevel(unsigned l);
-  unsigned getLevelPowerUp() const;
-  bool changedLevel = false;   // a level gained whose panel has not been closed yet
-  unsigned starsCounter = 0;   // level-bar updates since the end of the round
-  Clip* levelUp = nullptr;     // the level-up panel while it shows
-  void calculatePrevExp();
-  // The end panel's count-up: the profile's experience becomes that of the round's start plus
-  // the points counted so far; at most one level is gained on the way.
+  // ---- the level bar and the level-up panels ----
+  LevelView levelView;
   void updateExperience(std::uint32_t shown);
-  // After the count-up: the level-up panel of the level gained, if any.
-  void showInfoLevel();
-  void clearLevelUp();
-  void shareOnFace();
-  void killStar(DisplayObject* star);
-  void updateScoreBar();
-  void updateScoreBarLevel();
-  bool levelGained() const;
+  void showInfoLevel() { levelView.showInfoLevel(); }
+  void clearLevelUp() { levelView.clearLevelUp(); }
+  void shareOnFace() { levelView.shareOnFace(); }
+  void killStar(DisplayObject* star) { levelView.killStar(star); }
+  void updateScoreBar() { levelView.updateScoreBar(); }
+  void updateScoreBarLevel() { levelView.updateScoreBarLevel(); }
 
   // ---- the tutorial: four fixed boards, only their target's corners take touches ----
-  static constexpr double kTutorialShineMs = 800;
-  unsigned tutorialStep = 0;
-  bool tutorialNext = false;  // from a tutorial clear until its fall has ended
-  TutorialBloques tutorialBloques;
-  Timer tutorialShineTimer;
-  Clip* manoTutorial = nullptr;
-  unsigned manoPos = 0;
-  void tutorialShineLoop();
-  void tutorialShine(int row0, int rowR, int col0, int colC);
-  void tutorialNewPanel();
-  // What the tutorial's speech bubble says now.
-  std::string tutorialText() const;
+  BoardTutorial tutorial;
 
   // ---- view ----
   void animPuntos(const std::string& text, double x, double y);
@@ -195,6 +139,7 @@ class Panel : public Clip {
 
   // Where a cell's centre lies in the tile layer.
   static Point cellCenter(int fila, int col) { return {col * fw + fw / 2, fila * fw + fw / 2}; }
+  static Cell cellOf(const Bloque& tile);
   DisplayObject* tileLayer() const { return tileLayer_; }
   Clip* background() const { return fondo_; }
   Clip* scoreBar() const { return scoreBar_; }
@@ -203,26 +148,22 @@ class Panel : public Clip {
   void addedToStage() override;
 
  private:
+  friend class BoardTutorial;
+  friend class LevelView;
+
   void init();
   Bloque* makeTile(int fila, int col, double y);
-  void placeTile(Bloque* b, int fila, int col);
-  void setTouchable(Bloque* b, bool on);
   void removeTile(Bloque* b);
   void layShadow();
   void showLives();
   void listenToLives();
   void setTilesTouchable(bool on);
   void pauseButton(bool resume);
-  void raiseLevel();
-  void addHand(bool visible);
-  void moveHand(int fila, int col);
-  void setBubble(unsigned textId);
-  void endTutorial();
-  DisplayObject* bubble() const;
-  void drawLevelBar();
-  void flyStar();
-  void pulseLevelBar();
   void showVeil();
+  void showWrongPick(const Area& area);
+  // Plays what a clear decided: its tiles go, the clock and the score move, the pop-up and the
+  // blast show. `touched` for a cannonball set off by a touch.
+  void playClear(const ClearOutcome& out, bool touched);
   void touchCannonball(Bloque* tile);
   void startShake();
   void startClearWait();
@@ -232,7 +173,6 @@ class Panel : public Clip {
   DisplayObject* banner(const std::string& text, double to, double seconds, std::function<void(DisplayObject*)> then);
   void showBurst(bool fade);
   DisplayObject* belowTiles(std::unique_ptr<DisplayObject> effect, Cell at);
-  static std::string popupText(std::int64_t P, unsigned M, unsigned T, bool combo);
 
   bool initialized_ = false;
   Clip* fondo_ = nullptr;
@@ -246,7 +186,6 @@ class Panel : public Clip {
   Timer fallTimer_;
   Timer boomTime_;
   Cell fallCursor_{maxTiles - 1, 0};
-  double bubbleMiddle_ = -1;  // the speech bubble's text centre, once known
 };
 
 }  // namespace gq

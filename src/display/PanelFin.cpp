@@ -17,7 +17,7 @@ namespace gq {
 
 PanelFin::PanelFin(Panel* board, std::uint32_t p, std::uint32_t b)
     : padre(board), puntos(p), bonus(b),
-      slots(board->padre, this, {&board->inGameBomba, &board->inGamePearl, &board->inGameTime, &board->inGameSkull}) {
+      slots(board->padre, this, {&board->round.items.inGameBomba, &board->round.items.inGamePearl, &board->round.items.inGameTime, &board->round.items.inGameSkull}) {
   name = "panelFin";
 }
 
@@ -62,7 +62,8 @@ void PanelFin::addedToStage() {
   wire(part("bt_play"), [this] { padre->showAd(); });
 
   setUpPrizes();
-  padre->inGameBomba = padre->inGamePearl = padre->inGameTime = padre->inGameSkull = false;
+  RoundItems& items = padre->round.items;
+  items.inGameBomba = items.inGamePearl = items.inGameTime = items.inGameSkull = false;
   // The items wait for the end of the count-up; without lives, the no-lives box stands in for
   // the promotion.
   slots.show(false);
