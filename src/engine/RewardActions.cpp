@@ -1,14 +1,14 @@
 #include "engine/RewardActions.h"
 
-#include "Gemquad.h"
 #include "data/Experience.h"
+#include "data/PlayerData.h"
 
 namespace gq {
 
 void RewardActions::upgradeLevel() {
-  PlayerData& p = *padre->playerData;
+  PlayerData& p = profile_;
   const unsigned level = p.level();
-  const unsigned code = level > 0 ? padre->experience->getReward(level - 1) : Experience::kNothing;
+  const unsigned code = level > 0 ? experience_.getReward(level - 1) : Experience::kNothing;
   bool newLives = false;
   switch (code) {
     case 0: p.maxMultiplier(2); break;

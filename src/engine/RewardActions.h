@@ -7,16 +7,21 @@
 
 namespace gq {
 
-class Gemquad;
+class Experience;
+class PlayerData;
 
 class RewardActions : public GameEvents {
  public:
-  explicit RewardActions(Gemquad* owner) : padre(owner) {}
-  Gemquad* const padre;
+  // The level's reward code comes from the experience table; the reward goes to the profile.
+  RewardActions(PlayerData& profile, const Experience& experience) : profile_(profile), experience_(experience) {}
 
   // The reward of the profile's current level, then a save. The caller raises the level first
   // and calls once per level gained.
   void upgradeLevel();
+
+ private:
+  PlayerData& profile_;
+  const Experience& experience_;
 };
 
 }  // namespace gq
