@@ -32,16 +32,20 @@ Gemquad::Gemquad(Platform& p)
   name = "gemquad";
   // The profile reads the network state to decide whether to fetch its server copy.
   checkNetwork();
-  playerData = std::make_unique<PlayerData>(this);
+  // Each service gets the pieces it works with, and nothing else of the root's.
+  playerData = std::make_unique<PlayerData>(p.store, server.get(), [this] { return hasNet; });
   langData = std::make_unique<Language>(playerData->language());
   experience = std::make_unique<Experience>();
-  rewards = std::make_unique<RewardActions>(this);
-  social = std::make_unique<Social>(this);
-  localScore = std::make_unique<LocalScore>(this);
-  livesTimer = std::make_unique<LivesTimer>(this);
-  textManager = std::make_unique<TextManager>(this);
-  market = std::make_unique<Market>(this);
-  adMob = std::make_unique<AdMobEngine>(this);
+  rewards = std::make_unique<RewardActions>(*playerData, *experience);
+  social = std::make_unique<Social>(
+      makeSocialBridge(p.settings, p.scheduler), p.settings.socialAppId, *playerData,
+      [this](unsigned id) { return text(id); }, [this](const std::string& message) { openRequest(message); });
+  localScore = std::make_unique<LocalScore>(*playerData, *server);
+  livesTimer = std::make_unique<LivesTimer>(*playerData, p.scheduler);
+  textManager = std::make_unique<TextManager>(*playerData);
+  market = std::make_unique<Market>(makeBillingService(p.settings, p.scheduler), p.settings.billingPublicKey, *playerData);
+  adMob = std::make_unique<AdMobEngine>(makeAdService(p.settings, p.scheduler, p.stage), p.settings.adPublisherId,
+                                        p.scheduler);
   playerData->recountLives = [this] { livesTimer->checkForLives(); };
   pingTime_.onTimer = [this] { checkNetwork(); };
 }

@@ -27,7 +27,7 @@ struct Ads : test::Game {
   explicit Ads(const char* sandbox = nullptr) {
     clips.define("OtherGames", otherGamesArt());
     if (sandbox) settings.sandbox = {{"ads", sandbox}};
-    root->adMob = std::make_unique<AdMobEngine>(root);
+    root->adMob = std::make_unique<AdMobEngine>(makeAdService(settings, scheduler, stage), settings.adPublisherId, scheduler);
     p = board();
   }
   PanelAd* ad() { return root->panelAd; }

@@ -7,6 +7,7 @@
 #include "Gemquad.h"
 #include "display/Bloque.h"
 #include "display/Panel.h"
+#include "engine/Social.h"
 #include "runtime/ClipLibrary.h"
 #include "runtime/Platform.h"
 #include "runtime/headless/NullSound.h"
@@ -69,6 +70,15 @@ struct Game : Services {
     Panel* raw = root->addChild(std::move(p));
     root->panel = raw;
     return raw;
+  }
+
+  // The social gateway made again on the settings as the test has set them (a sandbox bridge),
+  // handed the root's profile, texts and message dialog as the root hands them.
+  void remakeSocial() {
+    Gemquad* r = root;
+    r->social = std::make_unique<Social>(
+        makeSocialBridge(settings, scheduler), settings.socialAppId, *r->playerData,
+        [r](unsigned id) { return r->text(id); }, [r](const std::string& message) { r->openRequest(message); });
   }
 
   void touch(Panel* p, int fila, int col) {

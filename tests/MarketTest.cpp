@@ -40,7 +40,8 @@ struct Store : test::Game {
   explicit Store(json billing = nullptr) {
     clips.define("PanelBuyKesto", storeArt());
     if (!billing.is_null()) settings.sandbox = {{"billing", billing}};
-    root->market = std::make_unique<Market>(root);
+    root->market =
+        std::make_unique<Market>(makeBillingService(settings, scheduler), settings.billingPublicKey, *root->playerData);
   }
   PanelMarket* screen() { return root->panelMarket; }
   DisplayObject* part(const std::string& path) {

@@ -215,7 +215,7 @@ TEST_F(Progression, ARoundThatCrossesTwoLevelsShowsTwoPanelsEachWithItsReward) {
 
 TEST_F(Progression, TheShareButtonPostsTheLevelAndClosesThePanel) {
   settings.sandbox = {{"social", {{"login", "succeed"}}}};
-  root->social = std::make_unique<Social>(root);
+  remakeSocial();
   profile().FBId("1234");
   profile().level(1);
   Panel* p = endRound(3600);

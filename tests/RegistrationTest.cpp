@@ -39,7 +39,7 @@ struct Reg : test::Game {
   explicit Reg(bool online = true, json social = nullptr) {
     clips.define("PanelKesto", kestoArt());
     if (!social.is_null()) settings.sandbox = {{"social", social}};
-    root->social = std::make_unique<Social>(root);
+    remakeSocial();
     root->hasNet = online;
   }
   PlayerData& profile() { return *root->playerData; }

@@ -18,7 +18,7 @@ using nlohmann::json;
 struct Net : test::Game {
   explicit Net(json social = nullptr) {
     if (!social.is_null()) settings.sandbox = {{"social", social}};
-    root->social = std::make_unique<Social>(root);
+    remakeSocial();
   }
   PlayerData& profile() { return *root->playerData; }
   SocialBridge& bridge() { return root->social->bridge(); }

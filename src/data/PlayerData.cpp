@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "Gemquad.h"
 #include "network/GameServer.h"
 #include "runtime/KeyValueStore.h"
 
@@ -25,7 +24,10 @@ const json& PlayerData::defaults() {
   return d;
 }
 
-PlayerData::PlayerData(Gemquad* owner) : padre(owner) { load(); }
+PlayerData::PlayerData(KeyValueStore& store, GameServer* server, Online online)
+    : store_(store), server_(server), online_(std::move(online)) {
+  load();
+}
 
 bool PlayerData::acceptable(const std::string& text, json& out) const {
   if (text.empty()) return false;
@@ -34,8 +36,7 @@ bool PlayerData::acceptable(const std::string& text, json& out) const {
 }
 
 void PlayerData::load() {
-  KeyValueStore& store = padre->platform.store;
-  auto stored = store.get(kStoreEntry);
+  auto stored = store_.get(kStoreEntry);
   json j;
   if (stored && acceptable(*stored, j)) {
     data_ = std::move(j);
@@ -43,8 +44,8 @@ void PlayerData::load() {
     // A main copy that cannot be read is kept aside, not overwritten; the previous good copy
     // stands in for it.
     bool damaged = stored && !stored->empty();
-    if (damaged) store.setAside();
-    auto older = store.backup(kStoreEntry);
+    if (damaged) store_.setAside();
+    auto older = store_.backup(kStoreEntry);
     if (older && acceptable(*older, j)) {
       data_ = std::move(j);
       saveData(false);  // the store is whole again
@@ -53,7 +54,7 @@ void PlayerData::load() {
       return;
     }
   }
-  if (padre->hasNet && !KestoId().empty()) loadServerData();
+  if (online() && !KestoId().empty()) loadServerData();
 }
 
 void PlayerData::reset() {
@@ -69,9 +70,8 @@ void PlayerData::setData(const std::string& text) {
 }
 
 bool PlayerData::saveData(bool toServer) {
-  KeyValueStore& store = padre->platform.store;
-  store.set(kStoreEntry, getData());
-  bool ok = store.flush();
+  store_.set(kStoreEntry, getData());
+  bool ok = store_.flush();
   if (toServer) storeOnServer();
   return ok;
 }
@@ -82,17 +82,17 @@ std::pair<std::string, std::string> PlayerData::serverKey() const {
 }
 
 void PlayerData::storeOnServer() {
-  if (!padre->hasNet || !padre->server) return;
+  if (!online() || !server_) return;
   auto [name, value] = serverKey();
   // The reply is not read, and a failed request is dropped.
-  padre->server->storeProfile(name, value, getData(), [](const std::string&) {}, [](const std::string&) {});
+  server_->storeProfile(name, value, getData(), [](const std::string&) {}, [](const std::string&) {});
 }
 
 void PlayerData::loadServerData() {
-  if (!padre->server) return;
+  if (!server_) return;
   auto [name, value] = serverKey();
-  padre->server->fetchProfile(name, value, [this](const std::string& body) { setServerData(body); },
-                              [](const std::string&) {}, padre->life());
+  server_->fetchProfile(name, value, [this](const std::string& body) { setServerData(body); },
+                        [](const std::string&) {}, life_.token());
 }
 
 void PlayerData::takeOver(const json& record) {

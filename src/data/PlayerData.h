@@ -13,21 +13,26 @@
 #include <nlohmann/json.hpp>
 
 #include "events/GameEvents.h"
+#include "runtime/Lifetime.h"
 
 namespace gq {
 
-class Gemquad;
+class GameServer;
+class KeyValueStore;
 
 class PlayerData : public GameEvents {
  public:
-  // Opens the store and loads the profile, or creates and saves a new one; fetches the server
-  // copy when the game is online and the player has an account.
-  explicit PlayerData(Gemquad* owner);
+  // Tells whether the game counts as online at the moment of asking.
+  using Online = std::function<bool()>;
+
+  // Loads the profile from the store, or creates and saves a new one; fetches the server copy
+  // when the game is online and the player has an account. Without a server, or without a way
+  // to ask, the profile lives on the device alone.
+  explicit PlayerData(KeyValueStore& store, GameServer* server = nullptr, Online online = {});
 
   // The record of a new player.
   static const nlohmann::json& defaults();
 
-  Gemquad* const padre;
   // Set just before asking the server for an existing account's profile: the next reply then
   // replaces the local profile whatever it holds.
   bool replaceMode = false;
@@ -114,9 +119,13 @@ class PlayerData : public GameEvents {
   std::uint32_t u32(const char* k) const { return u32Of(data_, k); }
   bool flag(const char* k) const;
   std::string text(const char* k) const;
+  bool online() const { return online_ && online_(); }
 
-
+  KeyValueStore& store_;
+  GameServer* server_;
+  Online online_;
   nlohmann::json data_ = nlohmann::json::object();
+  Lifetime life_;  // a server reply that comes after the profile is gone is dropped
 };
 
 }  // namespace gq

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
-#include "Gemquad.h"
 #include "data/PlayerData.h"
 #include "util/Text.h"
 
 namespace gq {
 
-TextManager::TextManager(Gemquad* owner) : padre_(owner) { setFormatos(); }
+TextManager::TextManager(const PlayerData& profile) : profile_(profile) { setFormatos(); }
 
 void TextManager::setFormatos() {
   // The script faces the text engine knows; it finds an installed font for each.
@@ -20,7 +19,7 @@ void TextManager::setFormatos() {
 }
 
 void TextManager::setText(TextField& field, const std::string& text, bool keepFormat) const {
-  const std::string code = lowercase(padre_->playerData->language());
+  const std::string code = lowercase(profile_.language());
   const Format* f = nullptr;
   if (code == "cn" || code == "cnt")
     f = &chinaFormat;

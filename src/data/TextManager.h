@@ -8,11 +8,12 @@
 
 namespace gq {
 
-class Gemquad;
+class PlayerData;
 
 class TextManager {
  public:
-  explicit TextManager(Gemquad* owner);
+  // The language is the profile's at each call.
+  explicit TextManager(const PlayerData& profile);
 
   // The four formats: each carries a face and nothing else.
   struct Format {
@@ -26,7 +27,7 @@ class TextManager {
 
  private:
   void setFormatos();
-  Gemquad* padre_;
+  const PlayerData& profile_;
 };
 
 }  // namespace gq

@@ -2,20 +2,19 @@
 
 #include <algorithm>
 
-#include "Gemquad.h"
-
 namespace gq {
 
-AdMobEngine::AdMobEngine(Gemquad* owner)
-    : padre(owner), service_(makeAdService(owner->platform.settings, owner->platform.scheduler, owner->platform.stage)) {
+AdMobEngine::AdMobEngine(std::unique_ptr<AdService> service, const std::string& publisherId, Scheduler& scheduler)
+    : service_(std::move(service)), scheduler_(scheduler) {
+  if (!service_) service_ = std::make_unique<NoAdService>();  // none given: as a device without ads
   if (!service_->supported()) return;
-  service_->init(owner->platform.settings.adPublisherId);
+  service_->init(publisherId);
   hasAd = true;
   service_->onReport = [this](AdService::Report r) { onReport(r); };
 }
 
 AdMobEngine::~AdMobEngine() {
-  if (retry_) padre->platform.scheduler.cancel(retry_);
+  if (retry_) scheduler_.cancel(retry_);
 }
 
 void AdMobEngine::showAd() {
@@ -28,7 +27,7 @@ void AdMobEngine::hideAd() {
   if (!hasAd) return;
   wanted_ = false;
   if (retry_) {
-    padre->platform.scheduler.cancel(retry_);
+    scheduler_.cancel(retry_);
     retry_ = 0;
   }
   retryMs_ = kFirstRetryMs;
@@ -40,7 +39,7 @@ void AdMobEngine::onReport(AdService::Report r) {
     case AdService::Report::NoAd:
       // Asked again, later each time, for as long as the banner is wanted.
       if (!wanted_ || retry_) return;
-      retry_ = padre->platform.scheduler.after(retryMs_, [this] {
+      retry_ = scheduler_.after(retryMs_, [this] {
         retry_ = 0;
         if (wanted_) service_->show(kWidth, kHeight);
       });

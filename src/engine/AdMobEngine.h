@@ -4,23 +4,23 @@
 // a network with nothing to show is not flooded.
 
 #include <memory>
+#include <string>
 
 #include "runtime/AdService.h"
 #include "runtime/Scheduler.h"
 
 namespace gq {
 
-class Gemquad;
-
 class AdMobEngine {
  public:
   static constexpr double kWidth = 300, kHeight = 250;  // the IAB medium rectangle
   static constexpr double kFirstRetryMs = 1000, kMaxRetryMs = 30000;
 
-  explicit AdMobEngine(Gemquad* owner);
+  // Starts the ad service with the studio's publisher id, where the device has ads; the
+  // scheduler spaces the retries.
+  AdMobEngine(std::unique_ptr<AdService> service, const std::string& publisherId, Scheduler& scheduler);
   ~AdMobEngine();
 
-  Gemquad* const padre;
   bool hasAd = false;
 
   void showAd();
@@ -31,6 +31,7 @@ class AdMobEngine {
  private:
   void onReport(AdService::Report r);
   std::unique_ptr<AdService> service_;
+  Scheduler& scheduler_;
   bool wanted_ = false;  // a banner is to be on screen
   double retryMs_ = kFirstRetryMs;
   Scheduler::Id retry_ = 0;

@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Gemquad.h"
 #include "data/PlayerData.h"
 
 namespace gq {
 
-LivesTimer::LivesTimer(Gemquad* owner) : padre_(owner) { checkForLives(); }
+LivesTimer::LivesTimer(PlayerData& profile, Scheduler& scheduler) : profile_(profile), scheduler_(scheduler) {
+  checkForLives();
+}
 
 void LivesTimer::checkForLives() {
-  PlayerData& p = *padre_->playerData;
-  const double now = padre_->platform.scheduler.clock().wallMs();
+  PlayerData& p = profile_;
+  const double now = scheduler_.clock().wallMs();
   if (p.lastLiveTime() == 0 || p.lives() >= kCap) return;
   const double interval = std::max<double>(1, p.nextLiveTime());
   double elapsed = std::max(0.0, now - p.lastLiveTime());
@@ -25,8 +26,8 @@ void LivesTimer::checkForLives() {
 
 void LivesTimer::runClock() {
   stopClock();
-  pastTime = padre_->platform.scheduler.now();
-  clock_ = std::make_unique<Timer>(padre_->platform.scheduler, kTickMs);
+  pastTime = scheduler_.now();
+  clock_ = std::make_unique<Timer>(scheduler_, kTickMs);
   clock_->onTimer = [this] { tick(); };
   clock_->start();
   everRan_ = true;
@@ -37,16 +38,16 @@ void LivesTimer::stopClock() {
   clock_->stop();
   // Stopping may come from inside the clock's own tick (a listener of NEW_LIVES): the timer
   // goes once the tick is over.
-  padre_->platform.scheduler.deleteLater(std::move(clock_));
+  scheduler_.deleteLater(std::move(clock_));
 }
 
 void LivesTimer::tick() {
-  PlayerData& p = *padre_->playerData;
-  const double now = padre_->platform.scheduler.now();
+  PlayerData& p = profile_;
+  const double now = scheduler_.now();
   if (now - pastTime > p.nextLiveTime() - timeLapse) {
     timeLapse = 0;
     p.lives(p.lives() + 1);
-    p.lastLiveTime(padre_->platform.scheduler.clock().wallMs());
+    p.lastLiveTime(scheduler_.clock().wallMs());
     pastTime = now;
     send(GameEvents::NEW_LIVES);
     if (p.lives() >= kCap) stopClock();  // a listener may have stopped it already
@@ -55,7 +56,7 @@ void LivesTimer::tick() {
 
 std::uint32_t LivesTimer::nextIn() const {
   if (!everRan_) return 0;
-  double left = padre_->playerData->nextLiveTime() - timeLapse - (padre_->platform.scheduler.now() - pastTime);
+  double left = profile_.nextLiveTime() - timeLapse - (scheduler_.now() - pastTime);
   return left > 0 ? static_cast<std::uint32_t>(left) : 0;
 }
 

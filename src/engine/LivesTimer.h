@@ -11,15 +11,16 @@
 
 namespace gq {
 
-class Gemquad;
+class PlayerData;
 
 class LivesTimer : public GameEvents {
  public:
   static constexpr std::uint32_t kCap = 5;
   static constexpr double kTickMs = 1000;
 
-  // Runs the check once.
-  explicit LivesTimer(Gemquad* owner);
+  // Lives are the profile's; the scheduler gives the ticks, the running time and the wall
+  // clock. Runs the check once.
+  LivesTimer(PlayerData& profile, Scheduler& scheduler);
 
   void checkForLives();
   void runClock();
@@ -34,7 +35,8 @@ class LivesTimer : public GameEvents {
  private:
   void tick();
 
-  Gemquad* padre_;
+  PlayerData& profile_;
+  Scheduler& scheduler_;
   std::unique_ptr<Timer> clock_;
   bool everRan_ = false;
 };

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <functional>
 
-#include "Gemquad.h"
+#include <nlohmann/json.hpp>
+
 #include "data/PlayerData.h"
 #include "network/GameServer.h"
 
 namespace gq {
 
 void LocalScore::pushScore(std::uint32_t points) {
-  PlayerData& p = *padre_->playerData;
+  PlayerData& p = profile_;
   p.lastPoints(points);
   if (points > p.maxPoints()) p.maxPoints(points);
   auto list = p.localScore();
@@ -22,8 +23,8 @@ void LocalScore::pushScore(std::uint32_t points) {
 
 void LocalScore::getFriendsScore() {
   rows_.clear();
-  padre_->server->friendsScores(
-      padre_->playerData->KestoId(), [this](const std::string& reply) { gotFriends(reply); },
+  server_.friendsScores(
+      profile_.KestoId(), [this](const std::string& reply) { gotFriends(reply); },
       [this](const std::string&) { send(FB_NOFRIENDS); }, life_.token());
 }
 
@@ -62,7 +63,7 @@ void LocalScore::gotFriends(const std::string& reply) {
   for (const json& f : j["data"])
     rows_.push_back({text(f, "name"), text(f, "picture"), text(f, "fbid"), number(f, "score"), number(f, "level")});
   const json user = j.contains("user") ? j["user"] : json::object();
-  const PlayerData& p = *padre_->playerData;
+  const PlayerData& p = profile_;
   rows_.push_back({text(user, "name"), text(user, "picture"), p.FBId(), p.maxPoints(), p.level()});
   std::stable_sort(rows_.begin(), rows_.end(), [](const Friend& a, const Friend& b) { return a.points > b.points; });
   if (rows_.size() > kKept) rows_.resize(kKept);

@@ -11,12 +11,14 @@
 
 namespace gq {
 
-class Gemquad;
+class GameServer;
+class PlayerData;
 
 class LocalScore : public GameEvents {
  public:
   static constexpr std::size_t kKept = 10;
-  explicit LocalScore(Gemquad* owner) : padre_(owner) {}
+  // The scores live in the profile; the friends' come from the server.
+  LocalScore(PlayerData& profile, GameServer& server) : profile_(profile), server_(server) {}
 
   // Records a finished round: the last score, the best, and the ten best, highest first.
   // Nothing is saved here; the profile's next save stores it.
@@ -34,7 +36,8 @@ class LocalScore : public GameEvents {
 
  private:
   void gotFriends(const std::string& reply);
-  Gemquad* padre_;
+  PlayerData& profile_;
+  GameServer& server_;
   std::vector<Friend> rows_;
   Lifetime life_;
 };

@@ -2,17 +2,19 @@
 
 #include <algorithm>
 
-#include "Gemquad.h"
+#include "data/PlayerData.h"
 
 namespace gq {
 
-Market::Market(Gemquad* owner) : padre(owner), service_(makeBillingService(owner->platform.settings, owner->platform.scheduler)) {
+Market::Market(std::unique_ptr<BillingService> service, const std::string& publicKey, PlayerData& profile)
+    : service_(std::move(service)), profile_(profile) {
+  if (!service_) service_ = std::make_unique<NoBillingService>();  // none given: as a device without billing
   if (!service_->supported()) {
     hasStore = false;
     return;
   }
   service_->onReport = [this](BillingService::Report r, const std::string& id) { onReport(r, id); };
-  service_->start(owner->platform.settings.billingPublicKey);
+  service_->start(publicKey);
 }
 
 void Market::buyZoruvi(unsigned coins) {
@@ -36,7 +38,7 @@ void Market::onReport(BillingService::Report r, const std::string& productId) {
   for (const Pack& p : kPacks)
     if (productId == p.id) pack = &p;
   if (!pack) return;  // not one of ours
-  PlayerData& pd = *padre->playerData;
+  PlayerData& pd = profile_;
   const std::uint64_t have = pd.kestoCoins();
   if (r == R::Purchased)
     pd.kestoCoins(static_cast<std::uint32_t>(std::min<std::uint64_t>(have + pack->coins, UINT32_MAX)));

@@ -10,7 +10,7 @@
 
 namespace gq {
 
-class Gemquad;
+class PlayerData;
 
 class Market : public GameEvents {
  public:
@@ -26,8 +26,9 @@ class Market : public GameEvents {
                                      {KESTO500, 500, "500 Zoruvi x 1,99"},
                                      {KESTO1500, 1500, "1500 Zoruvi x 4,99"}};
 
-  explicit Market(Gemquad* owner);
-  Gemquad* const padre;
+  // Starts the billing service with the game's public key, where the device has billing;
+  // bought and refunded coins go to the profile's balance.
+  Market(std::unique_ptr<BillingService> service, const std::string& publicKey, PlayerData& profile);
   bool hasStore = true;
 
   // 200, 500 or 1500; any other number does nothing.
@@ -37,6 +38,7 @@ class Market : public GameEvents {
  private:
   void onReport(BillingService::Report r, const std::string& productId);
   std::unique_ptr<BillingService> service_;
+  PlayerData& profile_;
 };
 
 }  // namespace gq

@@ -1,91 +1,105 @@
 #include "engine/RewardActions.h"
 
-#include "Gemquad.h"
 #include "data/Experience.h"
+#include "data/PlayerData.h"
 
 namespace gq {
 
-void RewardActions::upgradeLevel() {
-  PlayerData& p = *padre->playerData;
-  const unsigned level = p.level();
-  const unsigned code = level > 0 ? padre->experience->getReward(level - 1) : Experience::kNothing;
-  bool newLives = false;
-  switch (code) {
-    case 0: p.maxMultiplier(2); break;
-    case 1: p.bonus(5); break;
-    case 2:
-      p.lives(p.lives() + 2);
-      p.nextLiveTime(230000);
-      newLives = true;
-      break;
-    case 3: p.maxMultiplier(4); break;
-    case 4: p.bonus(6); break;
-    case 5: p.kestoCoins(p.kestoCoins() + 100); break;
-    case 6:
-      p.petardoActive(true);
-      p.nextLiveTime(260000);
-      break;
-    case 7: p.maxMultiplier(6); break;
-    case 8: p.bonus(7); break;
-    case 9:
+namespace {
+
+using Reward = RewardActions::Reward;
+using Tile = RewardActions::Tile;
+
+// Every code that brings something. The wait for a life grows with the levels, from the new
+// profile's 210000 to 600000; code 2 is also level 31's, which sets it back to 230000 until
+// code 34.
+constexpr Reward kRewards[] = {
+    {.code = 0, .multiplier = 2},
+    {.code = 1, .bonus = 5},
+    {.code = 2, .lives = 2, .nextLiveTime = 230000},
+    {.code = 3, .multiplier = 4},
+    {.code = 4, .bonus = 6},
+    {.code = 5, .coins = 100},
+    {.code = 6, .unlocks = Tile::Dynamite, .nextLiveTime = 260000},
+    {.code = 7, .multiplier = 6},
+    {.code = 8, .bonus = 7},
+    {.code = 9, .unlocks = Tile::Cannonball, .firstStock = 3, .nextLiveTime = 300000},
+    {.code = 10, .bonus = 8},
+    {.code = 11, .multiplier = 8},
+    {.code = 12, .bonus = 9, .nextLiveTime = 350000},
+    {.code = 13, .unlocks = Tile::Pearl, .firstStock = 3},
+    {.code = 14, .bonus = 10},
+    {.code = 16, .coins = 20, .nextLiveTime = 400000},
+    {.code = 18, .bonus = 11},
+    {.code = 20, .multiplier = 10},
+    {.code = 23, .bonus = 12, .nextLiveTime = 450000},
+    {.code = 26, .unlocks = Tile::Clock, .firstStock = 3},
+    {.code = 34, .bonus = 13, .nextLiveTime = 500000},
+    {.code = 37, .unlocks = Tile::Bag},
+    {.code = 40, .moreItems = 3},
+    {.code = 43, .bonus = 14, .nextLiveTime = 550000},
+    {.code = 46, .bonus = 15},
+    {.code = 50, .unlocks = Tile::Skull, .firstStock = 3, .nextLiveTime = 600000},
+    {.code = 55, .bonus = 16},
+    {.code = 65, .bonus = 17},
+    {.code = 75, .bonus = 18},
+    {.code = 85, .bonus = 19},
+    {.code = 95, .bonus = 20},
+};
+
+// The tile's flag, and the stock of its items for a tile that the player can take into a round.
+void unlock(Tile tile, std::uint32_t stock, PlayerData& p) {
+  switch (tile) {
+    case Tile::None: break;
+    case Tile::Dynamite: p.petardoActive(true); break;
+    case Tile::Bag: p.bolsaActiva(true); break;
+    case Tile::Cannonball:
       p.bombaActive(true);
-      p.bombas(3);
-      p.nextLiveTime(300000);
+      p.bombas(stock);
       break;
-    case 10: p.bonus(8); break;
-    case 11: p.maxMultiplier(8); break;
-    case 12:
-      p.bonus(9);
-      p.nextLiveTime(350000);
-      break;
-    case 13:
+    case Tile::Pearl:
       p.perlaActive(true);
-      p.perlas(3);
+      p.perlas(stock);
       break;
-    case 14: p.bonus(10); break;
-    case 16:
-      p.kestoCoins(p.kestoCoins() + 20);
-      p.nextLiveTime(400000);
-      break;
-    case 18: p.bonus(11); break;
-    case 20: p.maxMultiplier(10); break;
-    case 23:
-      p.bonus(12);
-      p.nextLiveTime(450000);
-      break;
-    case 26:
+    case Tile::Clock:
       p.timeAdderActive(true);
-      p.maxTimeAdder(3);
+      p.maxTimeAdder(stock);
       break;
-    case 34:
-      p.bonus(13);
-      p.nextLiveTime(500000);
-      break;
-    case 37: p.bolsaActiva(true); break;
-    case 40:
-      p.maxTimeAdder(p.maxTimeAdder() + 3);
-      p.perlas(p.perlas() + 3);
-      p.bombas(p.bombas() + 3);
-      break;
-    case 43:
-      p.bonus(14);
-      p.nextLiveTime(550000);
-      break;
-    case 46: p.bonus(15); break;
-    case 50:
+    case Tile::Skull:
       p.cursedActive(true);
-      p.cursedSkulls(3);
-      p.nextLiveTime(600000);
+      p.cursedSkulls(stock);
       break;
-    case 55: p.bonus(16); break;
-    case 65: p.bonus(17); break;
-    case 75: p.bonus(18); break;
-    case 85: p.bonus(19); break;
-    case 95: p.bonus(20); break;
-    default: break;  // 999 and any code not listed: nothing
   }
-  p.saveData();
-  if (newLives) send(NEW_LIVES);
+}
+
+}  // namespace
+
+const Reward* RewardActions::reward(unsigned code) {
+  for (const Reward& r : kRewards)
+    if (r.code == code) return &r;
+  return nullptr;
+}
+
+void RewardActions::apply(const Reward& r, PlayerData& p) {
+  if (r.multiplier) p.maxMultiplier(r.multiplier);
+  if (r.bonus) p.bonus(r.bonus);
+  if (r.lives) p.lives(p.lives() + r.lives);
+  if (r.coins) p.kestoCoins(p.kestoCoins() + r.coins);
+  unlock(r.unlocks, r.firstStock, p);
+  if (r.moreItems) {
+    p.maxTimeAdder(p.maxTimeAdder() + r.moreItems);
+    p.perlas(p.perlas() + r.moreItems);
+    p.bombas(p.bombas() + r.moreItems);
+  }
+  if (r.nextLiveTime) p.nextLiveTime(r.nextLiveTime);
+}
+
+void RewardActions::upgradeLevel() {
+  const unsigned level = profile_.level();
+  const Reward* r = reward(level > 0 ? experience_.getReward(level - 1) : Experience::kNothing);
+  if (r) apply(*r, profile_);
+  profile_.saveData();
+  if (r && r->lives) send(NEW_LIVES);
 }
 
 }  // namespace gq

@@ -1,14 +1,17 @@
 #include "engine/Social.h"
 
-#include "Gemquad.h"
+#include "data/PlayerData.h"
 #include "util/Text.h"
 
 namespace gq {
 
-Social::Social(Gemquad* owner) : padre(owner), bridge_(makeSocialBridge(owner->platform.settings, owner->platform.scheduler)) {
+Social::Social(std::unique_ptr<SocialBridge> bridge, const std::string& appId, PlayerData& profile, TextOf text,
+               ShowMessage showMessage)
+    : bridge_(std::move(bridge)), profile_(profile), text_(std::move(text)), showMessage_(std::move(showMessage)) {
+  if (!bridge_) bridge_ = std::make_unique<NoSocialBridge>();  // none given: as a device without one
   if (!bridge_->supported()) return;
   isSocial = true;
-  bridge_->init(owner->platform.settings.socialAppId, "");
+  bridge_->init(appId, "");
   bridge_->onReport = [this](SocialBridge::Report r, const std::string& path,
                              const std::vector<SocialBridge::Person>& people) { onReport(r, path, people); };
 }
@@ -21,18 +24,20 @@ void Social::useFBGrafh(const std::string& path, const std::map<std::string, std
   if (isSocial) bridge_->graph(path, "POST", params);
 }
 
+std::string Social::textOf(unsigned id) const { return text_ ? text_(id) : std::string(); }
+
 void Social::onReport(SocialBridge::Report r, const std::string& path, const std::vector<SocialBridge::Person>& people) {
   using R = SocialBridge::Report;
   if (r == R::LoggedIn) {
     bridge_->graph("me", "GET", {});
-    bridge_->postPhoto("FotoPost", padre->text(42));
+    bridge_->postPhoto("FotoPost", textOf(42));
     return;
   }
   if (r != R::Answered || people.empty()) return;  // cancelled, failed, or nothing listed
-  PlayerData& p = *padre->playerData;
+  PlayerData& p = profile_;
   if (path == "me/feed") {
     p.lives(p.lives() + 2);
-    padre->openRequest(replaceAll(padre->text(43), "%vid%", "2"));
+    if (showMessage_) showMessage_(replaceAll(textOf(43), "%vid%", "2"));
   } else if (path == "me") {
     p.FBId(people.front().id);
     p.FBLogged(true);

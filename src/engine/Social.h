@@ -4,23 +4,33 @@
 // nothing may be asked of it. Sends FB_LOGGED once the player's own record has been stored
 // after a log-in.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "events/GameEvents.h"
 #include "runtime/SocialBridge.h"
 
 namespace gq {
 
-class Gemquad;
+class PlayerData;
 
 class Social : public GameEvents {
  public:
   static constexpr const char* kPermissions = "user_location,email,publish_stream,user_games_activity";
 
-  explicit Social(Gemquad* owner);
-  Gemquad* const padre;
+  // A text of the table by id, in the player's language.
+  using TextOf = std::function<std::string(unsigned id)>;
+  // Shows the player a message (the one-button message dialog).
+  using ShowMessage = std::function<void(const std::string& message)>;
+
+  // Starts the bridge with the game's application id, where the device has one. The log-in
+  // writes the player's social identity into the profile; the texts are those of the log-in's
+  // photo post and of the share's notice, which `showMessage` puts in front of the player.
+  Social(std::unique_ptr<SocialBridge> bridge, const std::string& appId, PlayerData& profile, TextOf text,
+         ShowMessage showMessage);
 
   bool isSocial = false;
 
@@ -31,8 +41,12 @@ class Social : public GameEvents {
   SocialBridge& bridge() { return *bridge_; }
 
  private:
+  std::string textOf(unsigned id) const;
   void onReport(SocialBridge::Report r, const std::string& path, const std::vector<SocialBridge::Person>& people);
   std::unique_ptr<SocialBridge> bridge_;
+  PlayerData& profile_;
+  TextOf text_;
+  ShowMessage showMessage_;
 };
 
 }  // namespace gq
