@@ -208,9 +208,11 @@ json Script::state() const {
   s["profile"] = host_.root.playerData->record();
   s["hasNet"] = host_.root.hasNet;
   json tracks = json::array();
-  for (const auto& ch : host_.root.gameMusicChannel)
+  for (const MusicTrack& track : host_.root.gameMusic) {
+    const ChannelPtr& ch = track.channel();
     tracks.push_back(ch ? json{{"playing", ch->playing()}, {"volume", ch->volume()}, {"position", ch->position()}}
                         : json{{"playing", false}, {"volume", 0}, {"position", 0}});
+  }
   s["music"] = {{"musicIsOn", host_.root.musicIsOn}, {"ghostMusic", host_.root.ghostMusic}, {"tracks", tracks}};
   if (const GenericBar* bar = host_.root.genericBar) {
     json frames = json::object();
