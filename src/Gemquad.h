@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "MusicTrack.h"
 #include "data/PlayerData.h"
 #include "runtime/DisplayObject.h"
 #include "runtime/Platform.h"
@@ -138,23 +139,30 @@ class Gemquad : public Clip {
   static constexpr double kNetworkCheckMs = 30000;
 
   // ---- music and effects ----
-  static constexpr double kMusicVolume = 0.35;
-  static constexpr double kFadeSeconds = 0.5;
-  const std::array<std::string, 2> gameMusic{"Track00", "Track01"};
-  std::array<ChannelPtr, 2> gameMusicChannel;
+  static constexpr double kMusicVolume = MusicTrack::kVolume;
+  static constexpr double kFadeSeconds = MusicTrack::kFadeSeconds;
+  // Index 0 the main track (`Track00`), index 1 the bonus track (`Track01`).
+  std::array<MusicTrack, 2> gameMusic{MusicTrack{platform.sound, platform.tweens, "Track00"},
+                                      MusicTrack{platform.sound, platform.tweens, "Track01"}};
+  // The channel of a track's last start; null until it first starts.
+  const ChannelPtr& gameMusicChannel(std::size_t track) const { return gameMusic[track].channel(); }
   bool musicIsOn = true;
-  bool ghostMusic = false;
-  double pausePosGhost = 0;
+  bool ghostMusic = false;  // the bonus track is the one in use
+  // Where the bonus track was last paused, in ms; it always starts there.
+  double pausePosGhost() const { return gameMusic[1].pausePos(); }
   ChannelPtr fxChannel;
 
-  void setUpMusic(bool audible = false);
-  void pauseMusic();
-  void resumeMusic();
-  void fadeInMusic();
-  void fadeOutMusic();
-  void setUpMusicGhost(bool audible = false);
-  void pauseMusicGhost();
-  void resumeMusicGhost();
+  // The main track starts from its beginning, audible or silent until faded in; a pause stops
+  // it, and it starts from its beginning again.
+  void setUpMusic(bool audible = false) { gameMusic[0].start(0, audible); }
+  void pauseMusic() { gameMusic[0].stop(); }
+  void resumeMusic() { gameMusic[0].start(0, true); }
+  void fadeInMusic() { gameMusic[0].fadeIn(); }
+  void fadeOutMusic() { gameMusic[0].fadeOut(); }
+  // The bonus track starts where it was last paused; while it is in use, `ghostMusic` is set.
+  void setUpMusicGhost(bool audible = false) { gameMusic[1].start(pausePosGhost(), audible); }
+  void pauseMusicGhost() { gameMusic[1].pause(); }
+  void resumeMusicGhost() { gameMusic[1].start(pausePosGhost(), true); }
   void stopMusicGhost();
   void fadeInMusicGhost();
   void fadeOutMusicGhost();
@@ -174,10 +182,7 @@ class Gemquad : public Clip {
  private:
   std::map<const DisplayObject*, DisplayObject*> veils_;
   LifeToken callerLife_;
-  void startTrack(int track, double from, bool audible);
-  void fade(int track, double to, std::function<void()> then = {});
   Timer pingTime_;
-  std::array<TweenPtr, 2> fades_;
 };
 
 }  // namespace gq

@@ -23,7 +23,7 @@ struct Life : test::Game {
     p = root->panel;
     wait(600);  // the music has faded in
   }
-  SoundChannel* main() { return root->gameMusicChannel[0].get(); }
+  SoundChannel* main() { return root->gameMusicChannel(0).get(); }
 };
 
 TEST(AppLife, TheFirstActivationResumesNothing) {
@@ -79,15 +79,15 @@ TEST(AppLife, DuringCursedTimeOnlyTheBonusBoardAndItsTrackPauseAndResume) {
   std::int32_t t = ghost->barraTiempo->tiempo;
   g.root->handleDeactivate();
   EXPECT_TRUE(ghost->gameInPause);
-  EXPECT_FALSE(g.root->gameMusicChannel[1]->playing());
+  EXPECT_FALSE(g.root->gameMusicChannel(1)->playing());
   g.wait(1000);
   EXPECT_EQ(ghost->barraTiempo->tiempo, t);
-  double at = g.root->pausePosGhost;
+  double at = g.root->pausePosGhost();
   g.root->handleActivate();
   EXPECT_FALSE(ghost->gameInPause);
   EXPECT_TRUE(g.p->gameInPause);  // the main board stays paused under it
-  EXPECT_TRUE(g.root->gameMusicChannel[1]->playing());
-  EXPECT_NEAR(g.root->gameMusicChannel[1]->position(), at, 1);
+  EXPECT_TRUE(g.root->gameMusicChannel(1)->playing());
+  EXPECT_NEAR(g.root->gameMusicChannel(1)->position(), at, 1);
 }
 
 }  // namespace
@@ -102,10 +102,10 @@ TEST(AppLife, ADeactivationOnTheMenuOnlyPausesTheMusic) {
   g.root->handleActivate();
   g.wait(3000);
   g.root->handleDeactivate();
-  EXPECT_FALSE(g.root->gameMusicChannel[0]->playing());
+  EXPECT_FALSE(g.root->gameMusicChannel(0)->playing());
   EXPECT_EQ(g.root->panel, nullptr);
   g.root->handleActivate();
-  EXPECT_TRUE(g.root->gameMusicChannel[0]->playing());
+  EXPECT_TRUE(g.root->gameMusicChannel(0)->playing());
 }
 
 TEST(AppLife, LeavingFromTheBonusBoardsPauseRemovesBothBoardsAndBringsTheMainTrackBack) {
@@ -127,7 +127,7 @@ TEST(AppLife, LeavingFromTheBonusBoardsPauseRemovesBothBoardsAndBringsTheMainTra
   EXPECT_EQ(g.root->panel, nullptr);
   EXPECT_EQ(g.root->panelGhost, nullptr);
   EXPECT_FALSE(g.root->ghostMusic);
-  EXPECT_TRUE(g.root->gameMusicChannel[0]->playing());
+  EXPECT_TRUE(g.root->gameMusicChannel(0)->playing());
   EXPECT_TRUE(g.root->menu->visible);
   EXPECT_DOUBLE_EQ(g.root->genericBar->y, 0);
 }

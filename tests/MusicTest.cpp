@@ -8,8 +8,8 @@ namespace gq {
 namespace {
 
 struct Music : test::Game {
-  SoundChannel* main() { return root->gameMusicChannel[0].get(); }
-  SoundChannel* ghost() { return root->gameMusicChannel[1].get(); }
+  SoundChannel* main() { return root->gameMusicChannel(0).get(); }
+  SoundChannel* ghost() { return root->gameMusicChannel(1).get(); }
 };
 
 TEST(Music, AtStartTheMainTrackFadesInOverHalfASecond) {
@@ -53,7 +53,7 @@ TEST(Music, TheBonusTrackCarriesOnFromWhereItWasPaused) {
   EXPECT_DOUBLE_EQ(m.ghost()->volume(), 0.35);
   m.wait(3000);
   m.root->pauseMusicGhost();
-  EXPECT_NEAR(m.root->pausePosGhost, 3600, 20);
+  EXPECT_NEAR(m.root->pausePosGhost(), 3600, 20);
   m.root->resumeMusicGhost();
   EXPECT_NEAR(m.ghost()->position(), 3600, 20);
   EXPECT_DOUBLE_EQ(m.ghost()->volume(), 0.35);

@@ -111,8 +111,8 @@ TEST(Round, PauseStopsTheClockAndOnlyWhileTheRoundRuns) {
   std::int32_t t = p->barraTiempo->tiempo;
   g.wait(5000);
   EXPECT_EQ(p->barraTiempo->tiempo, t);
-  EXPECT_TRUE(g.sound.played.empty() || g.root->gameMusicChannel[0] == nullptr ||
-              g.root->gameMusicChannel[0]->playing());  // the pause panel leaves the music alone
+  EXPECT_TRUE(g.sound.played.empty() || g.root->gameMusicChannel(0) == nullptr ||
+              g.root->gameMusicChannel(0)->playing());  // the pause panel leaves the music alone
   p->resumirJuego();  // the pause panel's Resume
   EXPECT_EQ(p->panelPausa, nullptr);
   EXPECT_FALSE(p->gameInPause);

@@ -90,13 +90,13 @@ TEST(TopBar, TheMusicSwitchStopsAndRestartsTheTrackAndKeepsTheChoice) {
   g.tap(g.button("bt_music"));
   EXPECT_EQ(g.button("bt_music")->currentFrame(), 2u);
   EXPECT_FALSE(g.root->musicIsOn);
-  EXPECT_FALSE(g.root->gameMusicChannel[0]->playing());
+  EXPECT_FALSE(g.root->gameMusicChannel(0)->playing());
   EXPECT_FALSE(json::parse(g.store.flushed.at("userPref"))["music"].get<bool>());
   g.wait(5000);
   g.tap(g.button("bt_music"));
-  EXPECT_TRUE(g.root->gameMusicChannel[0]->playing());
-  EXPECT_DOUBLE_EQ(g.root->gameMusicChannel[0]->position(), 0);
-  EXPECT_DOUBLE_EQ(g.root->gameMusicChannel[0]->volume(), 0.35);
+  EXPECT_TRUE(g.root->gameMusicChannel(0)->playing());
+  EXPECT_DOUBLE_EQ(g.root->gameMusicChannel(0)->position(), 0);
+  EXPECT_DOUBLE_EQ(g.root->gameMusicChannel(0)->volume(), 0.35);
   EXPECT_TRUE(json::parse(g.store.flushed.at("userPref"))["music"].get<bool>());
 }
 

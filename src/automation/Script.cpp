@@ -1,5 +1,6 @@
 #include "automation/Script.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -34,27 +35,19 @@ std::vector<std::string> words(const std::string& s) {
   return out;
 }
 
-// The text after the first `n` words of a line.
-std::string rest(const std::string& line, int n) {
-  std::size_t i = 0;
-  for (int k = 0; k < n; ++k) {
-    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+// A line without its comment. A # inside a JSON string value is part of the value, not a
+// comment.
+std::string withoutComment(std::string line) {
+  if (line.find('#') == std::string::npos) return line;
+  bool inString = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"' && (i == 0 || line[i - 1] != '\\')) inString = !inString;
+    if (line[i] == '#' && !inString) {
+      line.resize(i);
+      break;
+    }
   }
-  while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-  std::string r = line.substr(i);
-  while (!r.empty() && std::isspace(static_cast<unsigned char>(r.back()))) r.pop_back();
-  return r;
-}
-
-bool number(const std::string& s, double& out) {
-  try {
-    std::size_t used = 0;
-    out = std::stod(s, &used);
-    return used == s.size();
-  } catch (...) {
-    return false;
-  }
+  return line;
 }
 
 DisplayObject* search(DisplayObject* o, const std::string& key, bool byClass, bool shownOnly) {
@@ -172,8 +165,10 @@ json dumpTree(const DisplayObject& o) {
   return j;
 }
 
-Script::Script(Host host, std::vector<std::string> lines, std::string name)
-    : host_(std::move(host)), lines_(std::move(lines)), name_(std::move(name)) {}
+Script::Script(Host host, std::vector<std::string> lines, std::string name) : host_(std::move(host)) {
+  std::string id = fileId(name);
+  files_.push_back({std::move(name), std::move(id), std::move(lines)});
+}
 
 bool Script::load(const std::string& file, std::vector<std::string>& lines) {
   std::ifstream in(file);
@@ -208,9 +203,11 @@ json Script::state() const {
   s["profile"] = host_.root.playerData->record();
   s["hasNet"] = host_.root.hasNet;
   json tracks = json::array();
-  for (const auto& ch : host_.root.gameMusicChannel)
+  for (const MusicTrack& track : host_.root.gameMusic) {
+    const ChannelPtr& ch = track.channel();
     tracks.push_back(ch ? json{{"playing", ch->playing()}, {"volume", ch->volume()}, {"position", ch->position()}}
                         : json{{"playing", false}, {"volume", 0}, {"position", 0}});
+  }
   s["music"] = {{"musicIsOn", host_.root.musicIsOn}, {"ghostMusic", host_.root.ghostMusic}, {"tracks", tracks}};
   if (const GenericBar* bar = host_.root.genericBar) {
     json frames = json::object();
@@ -262,181 +259,60 @@ json Script::state() const {
   return s;
 }
 
+std::string Script::fileId(const std::string& name) {
+  std::error_code ec;
+  std::filesystem::path id = std::filesystem::weakly_canonical(name, ec);
+  return ec ? name : id.string();
+}
+
+std::string Script::Line::rest(std::size_t n) const {
+  std::size_t i = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  }
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  std::string r = text.substr(i);
+  while (!r.empty() && std::isspace(static_cast<unsigned char>(r.back()))) r.pop_back();
+  return r;
+}
+
 Script::Status Script::fail(const std::string& why) {
-  message_ = name_ + ":" + std::to_string(next_) + ": " + why;
+  message_ = files_.back().name + ":" + std::to_string(files_.back().next) + ": " + why;
   exit_ = 1;
   return Status::Failed;
 }
 
 Script::Status Script::error(const std::string& why) {
-  message_ = name_ + ":" + std::to_string(next_) + ": " + why;
+  message_ = files_.back().name + ":" + std::to_string(files_.back().next) + ": " + why;
   exit_ = 2;
   return Status::Error;
 }
 
 Script::Status Script::step() {
-  while (next_ < lines_.size()) {
-    std::string line = lines_[next_++];
-    if (auto hash = line.find('#'); hash != std::string::npos) {
-      // A # inside a JSON string value is part of the value, not a comment.
-      bool inString = false;
-      for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '"' && (i == 0 || line[i - 1] != '\\')) inString = !inString;
-        if (line[i] == '#' && !inString) {
-          line.resize(i);
-          break;
-        }
-      }
+  while (!files_.empty()) {
+    File& file = files_.back();
+    if (file.next == file.lines.size()) {
+      // A called file has run to its end: on with the line after its call.
+      files_.pop_back();
+      continue;
     }
-    if (words(line).empty()) continue;
+    Line line;
+    line.text = withoutComment(file.lines[file.next++]);
+    line.words = words(line.text);
+    if (line.words.empty()) continue;
     Status st = run(line);
     if (st != Status::Running) return st;
   }
   return Status::Done;
 }
 
-Script::Status Script::run(const std::string& line) {
-  auto w = words(line);
-  const std::string& cmd = w[0];
-
-  if (cmd == "wait") {
-    double ms;
-    if (w.size() != 2 || !number(w[1], ms) || ms < 0) return error("usage: wait MS");
-    wait_ = ms;
-    return Status::Waiting;
-  }
-  if (cmd == "quit") {
-    if (w.size() != 1) return error("usage: quit");
-    next_ = lines_.size();
-    return Status::Done;
-  }
-  if (cmd == "tap") {
-    double x, y;
-    if (w.size() == 3 && number(w[1], x) && number(w[2], y)) {
-      host_.stage.tap({x, y});
-      return Status::Running;
-    }
-    if (w.size() != 2) return error("usage: tap X Y | tap PATH");
-    DisplayObject* o = find(w[1], true);
-    if (!o) return error("nothing shown is named " + w[1]);
-    Rect b = o->getBounds(&host_.stage);
-    host_.stage.tap(b.center());
-    return Status::Running;
-  }
-  if (cmd == "cell") {
-    double r, c;
-    if (w.size() != 3 || !number(w[1], r) || !number(w[2], c) || r < 0 || r > 7 || c < 0 || c > 7)
-      return error("usage: cell ROW COL (0 to 7)");
-    Panel* p = host_.root.panelGhost ? host_.root.panelGhost : host_.root.panel;
-    if (!p || !p->tileLayer()) return error("no board");
-    Point at = p->tileLayer()->localToGlobal(Panel::cellCenter(static_cast<int>(r), static_cast<int>(c)));
-    host_.stage.tap(at);
-    return Status::Running;
-  }
-  if (cmd == "type") {
-    // Clears the input field at PATH and types TEXT (a JSON string) into it, character by
-    // character, as a player would.
-    if (w.size() < 3) return error("usage: type PATH \"TEXT\"");
-    json t = json::parse(rest(line, 2), nullptr, false);
-    if (!t.is_string()) return error("not a JSON string: " + rest(line, 2));
-    auto* field = dynamic_cast<TextField*>(find(w[1], true));
-    if (!field) return error("nothing shown is named " + w[1]);
-    if (!field->editable()) return error(w[1] + " is not an input field");
-    host_.stage.tap(field->getBounds(&host_.stage).center());
-    if (host_.stage.focus() != field) return error(w[1] + " cannot be reached by a touch");
-    while (!field->text().empty()) host_.stage.backspace();
-    const std::string s = t.get<std::string>();
-    for (std::size_t i = 0; i < s.size();) {
-      std::size_t len = 1;
-      while (i + len < s.size() && (static_cast<unsigned char>(s[i + len]) & 0xC0) == 0x80) ++len;
-      host_.stage.textInput(s.substr(i, len));
-      i += len;
-    }
-    return Status::Running;
-  }
-  if (cmd == "profile") {
-    // Sets keys of the profile, as a stored profile would have them.
-    json set = json::parse(rest(line, 1), nullptr, false);
-    if (set.is_discarded() || !set.is_object()) return error("usage: profile {\"KEY\": VALUE, ...}");
-    json rec = host_.root.playerData->record();
-    rec.update(set);
-    host_.root.playerData->setData(rec.dump());
-    return Status::Running;
-  }
-  if (cmd == "board") {
-    if (w.size() != 65) return error("usage: board K1 ... K64 (64 kinds)");
-    Grid g{};
-    for (int i = 0; i < 64; ++i) {
-      double k;
-      if (!number(w[1 + i], k) || k < 0 || k > 15 || k != static_cast<int>(k)) return error("bad kind " + w[1 + i]);
-      g[i / 8][i % 8] = static_cast<unsigned>(k);
-    }
-    Panel* p = host_.root.panelGhost ? host_.root.panelGhost : host_.root.panel;
-    if (!p || !p->tileLayer()) return error("no board");
-    p->replaceBoard(g);
-    return Status::Running;
-  }
-  if (cmd == "shot") {
-    if (w.size() != 2) return error("usage: shot FILE.png");
-    if (!host_.shot || !host_.shot(w[1])) return error("could not write " + w[1]);
-    return Status::Running;
-  }
-  if (cmd == "dump") {
-    if (w.size() != 2) return error("usage: dump FILE.json");
-    std::ofstream out(w[1]);
-    if (!out) return error("could not write " + w[1]);
-    out << state().dump(2) << "\n";
-    return Status::Running;
-  }
-  if (cmd == "expect") {
-    if (w.size() < 3) return error("usage: expect POINTER VALUE");
-    json want = json::parse(rest(line, 2), nullptr, false);
-    if (want.is_discarded()) return error("not a JSON value: " + rest(line, 2));
-    json s = state();
-    json::json_pointer ptr;
-    try {
-      ptr = json::json_pointer(w[1]);
-    } catch (...) {
-      return error("not a JSON pointer: " + w[1]);
-    }
-    if (!s.contains(ptr)) return fail(w[1] + ": expected " + want.dump() + ", found nothing");
-    const json& got = s[ptr];
-    bool same = got == want || (got.is_number() && want.is_number() && got.get<double>() == want.get<double>());
-    if (!same) return fail(w[1] + ": expected " + want.dump() + ", found " + got.dump());
-    return Status::Running;
-  }
-  if (cmd == "expect-text") {
-    if (w.size() < 3) return error("usage: expect-text PATH VALUE");
-    json want = json::parse(rest(line, 2), nullptr, false);
-    if (want.is_discarded() || !want.is_string()) return error("not a JSON string: " + rest(line, 2));
-    auto* t = dynamic_cast<TextField*>(find(w[1], false));
-    if (!t) return error("no text field is named " + w[1]);
-    if (t->text() != want.get<std::string>())
-      return fail(w[1] + ": expected " + want.dump() + ", found " + json(t->text()).dump());
-    return Status::Running;
-  }
-  if (cmd == "expect-shown") {
-    if (w.size() != 3 || (w[2] != "true" && w[2] != "false")) return error("usage: expect-shown PATH true|false");
-    DisplayObject* o = find(w[1], true);
-    if (!o) o = find(w[1], false);
-    if (!o) return error("nothing is named " + w[1]);
-    bool shown = o->shownOnStage();
-    for (const DisplayObject* p = o; p && shown; p = p->parent())
-      if (p->alpha <= 0) shown = false;
-    if (shown != (w[2] == "true")) return fail(w[1] + ": expected shown " + w[2] + ", found " + (shown ? "true" : "false"));
-    return Status::Running;
-  }
-  if (cmd == "expect-frame") {
-    double n;
-    if (w.size() != 3 || !number(w[2], n)) return error("usage: expect-frame PATH N");
-    auto* c = dynamic_cast<Clip*>(find(w[1], true));
-    if (!c) c = dynamic_cast<Clip*>(find(w[1], false));
-    if (!c) return error("no clip is named " + w[1]);
-    if (c->currentFrame() != static_cast<unsigned>(n))
-      return fail(w[1] + ": expected frame " + w[2] + ", found " + std::to_string(c->currentFrame()));
-    return Status::Running;
-  }
-  return error("unknown command: " + cmd);
+// Every unknown command and every line whose arguments do not fit is reported here.
+Script::Status Script::run(const Line& line) {
+  const Command* c = command(line.words[0]);
+  if (!c) return error("unknown command: " + line.words[0]);
+  if (Outcome done = c->run(*this, line)) return *done;
+  return error("usage: " + std::string(c->usage));
 }
 
 }  // namespace gq

@@ -2,12 +2,18 @@
 // Scripted play: one command a line, run against the live game on the game clock. The same
 // script runs headless on virtual time and in the window on real time.
 //
-//   wait MS | tap X Y | tap PATH | cell ROW COL | board K1 ... K64 | shot FILE.png
-//   dump FILE.json | expect POINTER VALUE | expect-text PATH VALUE
-//   expect-shown PATH true|false | expect-frame PATH N | quit
+//   wait MS | tap X Y | tap PATH | cell ROW COL | board K1 ... K64 | profile {"KEY": VALUE, ...}
+//   type PATH "TEXT" | shot FILE.png | dump FILE.json | expect POINTER VALUE
+//   expect-text PATH VALUE | expect-shown PATH true|false | expect-frame PATH N | call FILE | quit
+//
+// `call FILE` runs the lines of another script in place, FILE being found from the folder of
+// the script that calls it; a message about one of its lines names that file and line.
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -47,15 +53,44 @@ class Script {
   // only objects that show are considered.
   DisplayObject* find(const std::string& path, bool shownOnly) const;
 
+  // How many `call` lines may be under way at once; one more is an error.
+  static constexpr std::size_t kMaxCallDepth = 16;
+
  private:
-  Status run(const std::string& line);
+  // One command line, its comment taken off: its text and its words.
+  struct Line {
+    std::string text;
+    std::vector<std::string> words;
+    // The text after the first `n` words, without the spaces around it.
+    std::string rest(std::size_t n) const;
+  };
+  // What a command's handler answers: how the run goes on, or nothing when the line's
+  // arguments do not fit the command's usage.
+  using Outcome = std::optional<Status>;
+  struct Command {
+    std::string_view name;
+    std::string_view usage;  // reported as "usage: ..." when the arguments do not fit
+    Outcome (*run)(Script&, const Line&);
+  };
+  // The handlers, and the table of commands that names them (ScriptCommands.cpp).
+  struct Commands;
+  static const Command* command(std::string_view name);
+
+  // A script file being run: the one the run began with, or one that a `call` runs in place.
+  struct File {
+    std::string name;  // as messages name it
+    std::string id;    // the file itself, whatever path led to it
+    std::vector<std::string> lines;
+    std::size_t next = 0;  // the line to run next, from 0; the line running, from 1
+  };
+  static std::string fileId(const std::string& name);
+
+  Status run(const Line& line);
   Status fail(const std::string& why);
   Status error(const std::string& why);
 
   Host host_;
-  std::vector<std::string> lines_;
-  std::string name_;
-  std::size_t next_ = 0;
+  std::vector<File> files_;  // the calls under way, the innermost last; empty once done
   double wait_ = 0;
   int exit_ = 0;
   std::string message_;
