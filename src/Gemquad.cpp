@@ -228,7 +228,7 @@ void Gemquad::switchMusic(bool on) {
       resumeMusic();
   }
   playerData->music(musicIsOn);
-  playerData->saveData();
+  playerData->save(SaveMoment::SettingChanged);
 }
 
 void Gemquad::setUpLanguage() { openDialog(std::make_unique<PanelLanguage>(this)); }

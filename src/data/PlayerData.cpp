@@ -48,7 +48,7 @@ void PlayerData::load() {
     auto older = store_.backup(kStoreEntry);
     if (older && acceptable(*older, j)) {
       data_ = std::move(j);
-      saveData(false);  // the store is whole again
+      save(SaveMoment::Recovered);  // the store is whole again
     } else {
       reset();
       return;
@@ -59,7 +59,7 @@ void PlayerData::load() {
 
 void PlayerData::reset() {
   data_ = defaults();
-  saveData(false);
+  save(SaveMoment::NewProfile);
 }
 
 std::string PlayerData::getData() const { return data_.dump(); }
@@ -68,6 +68,28 @@ void PlayerData::setData(const std::string& text) {
   json j;
   if (acceptable(text, j)) data_ = std::move(j);
 }
+
+bool PlayerData::toServer(SaveMoment moment) {
+  switch (moment) {
+    case SaveMoment::LivesChanged:
+    case SaveMoment::LevelUpClosed:
+    case SaveMoment::EndPanelButtons:
+    case SaveMoment::RewardGranted:
+    case SaveMoment::ItemBought:
+    case SaveMoment::SettingChanged:
+    case SaveMoment::AccountConfirmed:
+      return true;
+    case SaveMoment::NewProfile:
+    case SaveMoment::Recovered:
+    case SaveMoment::EmailRegistered:
+    case SaveMoment::SocialLogIn:
+    case SaveMoment::CoinsChanged:
+      return false;
+  }
+  return false;
+}
+
+bool PlayerData::save(SaveMoment moment) { return saveData(toServer(moment)); }
 
 bool PlayerData::saveData(bool toServer) {
   store_.set(kStoreEntry, getData());

@@ -20,6 +20,24 @@ namespace gq {
 class GameServer;
 class KeyValueStore;
 
+// The moments the profile is written to the device, and whether each also sends it to the
+// server. Every save names its moment; the table in PlayerData.cpp is the one place that says
+// what a moment does.
+enum class SaveMoment {
+  NewProfile,           // a default profile is created
+  Recovered,            // the backup stood in for a damaged profile
+  LivesChanged,         // the board changed the lives, or was told that lives came back
+  LevelUpClosed,        // a level-up panel closed
+  EndPanelButtons,      // the end-of-round panel's buttons appear
+  RewardGranted,        // a level's reward was granted
+  ItemBought,           // an item bought with coins
+  SettingChanged,       // the language picked, the music switched
+  AccountConfirmed,     // the validation code accepted, or a social registration succeeded
+  EmailRegistered,      // an e-mail registration was answered
+  SocialLogIn,          // the social log-in filled in the social id
+  CoinsChanged,         // a coin pack bought or refunded: money is kept on the device at once
+};
+
 class PlayerData : public GameEvents {
  public:
   // Tells whether the game counts as online at the moment of asking.
@@ -47,6 +65,9 @@ class PlayerData : public GameEvents {
   // when asked. A store that cannot be written leaves the device's copy as it was; the
   // profile stays in memory and the game goes on.
   bool saveData(bool toServer = true);
+  // Saves at one of the moments above, to the server too when the moment says so.
+  bool save(SaveMoment moment);
+  static bool toServer(SaveMoment moment);
   void storeOnServer();
   void loadServerData();
   // A reply of the server's fetch: takes its record over when the rules say so.

@@ -75,7 +75,7 @@ void CompraItems::doBuy() {
     case 3: p.maxTimeAdder(add(p.maxTimeAdder())); break;
     default: p.cursedSkulls(add(p.cursedSkulls())); break;
   }
-  p.saveData();
+  p.save(SaveMoment::ItemBought);
   padre->closeBuy();
 }
 

@@ -19,7 +19,7 @@ namespace gq {
 
 void LevelView::updateScoreBarLevel() {
   drawLevelBar();
-  board_.padre->playerData->saveData();
+  board_.padre->playerData->save(SaveMoment::LevelUpClosed);
 }
 
 void LevelView::updateScoreBar() {

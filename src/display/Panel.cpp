@@ -564,7 +564,7 @@ void Panel::updateVidas(int change) {
   p.lives(static_cast<std::uint32_t>(lives));
   showLives();
   if (lives == 0) p.lastLiveTime(padre->platform.scheduler.clock().wallMs());
-  p.saveData();
+  p.save(SaveMoment::LivesChanged);
 }
 
 void Panel::vidaXtiempo() {

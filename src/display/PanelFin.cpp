@@ -132,7 +132,7 @@ void PanelFin::afterCountUp() {
     setText("labelPlay", root.text(32) + BarraTiempo::formateaTiempo(root.livesTimer->nextIn()));
     enterFrame = [this] { countdown(); };
   }
-  root.playerData->saveData();
+  root.playerData->save(SaveMoment::EndPanelButtons);
   updateButtons();
 }
 

@@ -42,7 +42,7 @@ void PanelLanguage::choose(const std::string& code) {
   padre->langData->language(code);
   if (auto* t = dynamic_cast<TextField*>(art->findByName("label_exit"))) padre->textManager->setText(*t, padre->text(11));
   if (padre->genericBar) padre->genericBar->updateLanguage();
-  padre->playerData->saveData();
+  padre->playerData->save(SaveMoment::SettingChanged);
   // Every screen that is there sets its texts again.
   for (Panel* board : {padre->panel, padre->panelGhost})
     if (board && board->panelPausa) static_cast<PanelPausa*>(board->panelPausa)->setTexts();

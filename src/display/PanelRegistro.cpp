@@ -228,7 +228,7 @@ void PanelRegistro::finRegFB(const std::string& reply) {
   if (r.code != kExisting) {
     p.validationCode(r.code);
     p.KestoId(r.user);
-    p.saveData();
+    p.save(SaveMoment::AccountConfirmed);
     showMode(2);
     p.lives(p.lives() + kSocialLives);
     noticeLives(kSocialLives);
@@ -266,7 +266,7 @@ void PanelRegistro::finRegKesto(const std::string& reply) {
   if (r.code != kExisting) {
     p.validationCode(r.code);
     p.KestoId(r.user);
-    p.saveData(false);
+    p.save(SaveMoment::EmailRegistered);
     showMode(1);
   } else {
     p.replaceMode = true;
@@ -294,7 +294,7 @@ void PanelRegistro::validateEmail() {
     const bool already = p.validated();
     p.validated(true);
     if (!already) p.lives(p.lives() + kEmailLives);
-    p.saveData();
+    p.save(SaveMoment::AccountConfirmed);
     showMode(2);
     if (!already) noticeLives(kEmailLives);
   } else {

@@ -45,7 +45,7 @@ void Market::onReport(BillingService::Report r, const std::string& productId) {
   else
     pd.kestoCoins(static_cast<std::uint32_t>(have > pack->coins ? have - pack->coins : 0));
   // Money changed hands: keep it on the device now, not at the next save.
-  pd.saveData(false);
+  pd.save(SaveMoment::CoinsChanged);
   send(BUY_OK);
 }
 

@@ -98,7 +98,7 @@ void RewardActions::upgradeLevel() {
   const unsigned level = profile_.level();
   const Reward* r = reward(level > 0 ? experience_.getReward(level - 1) : Experience::kNothing);
   if (r) apply(*r, profile_);
-  profile_.saveData();
+  profile_.save(SaveMoment::RewardGranted);
   if (r && r->lives) send(NEW_LIVES);
 }
 

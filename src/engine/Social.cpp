@@ -42,7 +42,7 @@ void Social::onReport(SocialBridge::Report r, const std::string& path, const std
     p.FBId(people.front().id);
     p.FBLogged(true);
     p.validated(true);
-    p.saveData(false);
+    p.save(SaveMoment::SocialLogIn);
     send(FB_LOGGED);
   }
 }
