@@ -149,7 +149,7 @@ DisplayObject* Gemquad::openDialog(std::unique_ptr<DisplayObject> dialog, bool a
   return d;
 }
 
-void Gemquad::goGameArcade(bool bomba, bool pearl, bool time, bool skull, bool howTo) {
+void Gemquad::goGameArcade(bool cannonballs, bool pearl, bool time, bool skull, bool howTo) {
   if (genericBar) genericBar->hide();
   if (menu) menu->visible = false;
   if ((playerData->experience() == 0 && !inTutorial) || howTo) {
@@ -157,7 +157,7 @@ void Gemquad::goGameArcade(bool bomba, bool pearl, bool time, bool skull, bool h
     enterIntro();
     return;
   }
-  auto board = std::make_unique<Panel>(this, 60000, 5000, 86, false, bomba, pearl, time, skull, inTutorial);
+  auto board = std::make_unique<Panel>(this, 60000, 5000, 86, false, cannonballs, pearl, time, skull, inTutorial);
   inTutorial = false;
   board->x = board->y = 0;
   panel = addChild(std::move(board));

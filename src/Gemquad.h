@@ -75,7 +75,7 @@ class Gemquad : public Clip {
   void start();
 
   // Starts a round (or, for a new player and How to Play, the intro and the tutorial first).
-  void goGameArcade(bool bomba = false, bool pearl = false, bool time = false, bool skull = false,
+  void goGameArcade(bool cannonballs = false, bool pearl = false, bool time = false, bool skull = false,
                     bool howTo = false);
   void enterIntro();
   void finComic();
@@ -170,7 +170,7 @@ class Gemquad : public Clip {
   // plays nothing.
   void playFX(const std::string& name);
   // The sound of a tile landing: every tile that lands plays its own.
-  void playFichaCae();
+  void playLanding();
   // ---- Cursed Time: the bonus board opens and closes through a growing circle ----
   Shape* ghostMask = nullptr;
   void enterGhost();

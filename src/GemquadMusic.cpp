@@ -33,6 +33,6 @@ void Gemquad::playFX(const std::string& name) {
     }
 }
 
-void Gemquad::playFichaCae() { platform.sound.play("FichaCae"); }
+void Gemquad::playLanding() { platform.sound.play("FichaCae"); }
 
 }  // namespace gq

@@ -30,9 +30,9 @@ void BarraTiempo::init() {
   started_ = true;
   auto view = board_->padre->platform.clips.create("TimeBar");
   view->name = "timeBar";
-  mascara_ = view->findByName("mascara");
+  fillMask_ = view->findByName("mascara");
   text_ = dynamic_cast<TextField*>(view->findByName("tiempo"));
-  if (mascara_) fullScale_ = mascara_->scaleX;
+  if (fillMask_) fullScale_ = fillMask_->scaleX;
   addChild(std::move(view));
   show();
   launchTime();
@@ -74,8 +74,8 @@ void BarraTiempo::onTick() {
 }
 
 void BarraTiempo::show() {
-  if (mascara_ && tiempoMaximo > 0)
-    mascara_->scaleX = fullScale_ * std::clamp(static_cast<double>(tiempo) / tiempoMaximo, 0.0, 1.0);
+  if (fillMask_ && tiempoMaximo > 0)
+    fillMask_->scaleX = fullScale_ * std::clamp(static_cast<double>(tiempo) / tiempoMaximo, 0.0, 1.0);
   if (text_) text_->setText(formateaTiempo(tiempo));
 }
 

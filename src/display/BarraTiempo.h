@@ -45,7 +45,7 @@ class BarraTiempo : public Clip {
   Timer tick_;
   bool started_ = false;
   bool over_ = false;
-  DisplayObject* mascara_ = nullptr;
+  DisplayObject* fillMask_ = nullptr;
   TextField* text_ = nullptr;
   double fullScale_ = 1;
 };

@@ -120,6 +120,6 @@ void Bloque::hideShine() {
   shine_->visible = false;
 }
 
-void Bloque::suenaFichaCae() { board_->padre->playFichaCae(); }
+void Bloque::suenaFichaCae() { board_->padre->playLanding(); }
 
 }  // namespace gq

@@ -25,7 +25,7 @@ void BoardTutorial::begin() {
   tutorialShineTimer.start();
   addHand(true);
   tutorialShineLoop();
-  if (DisplayObject* b = bubble()) board_.fondo_->bringToTop(b);
+  if (DisplayObject* b = bubble()) board_.background_->bringToTop(b);
 }
 
 void BoardTutorial::cleared() {
@@ -52,7 +52,7 @@ void BoardTutorial::fallEnded() {
 }
 
 DisplayObject* BoardTutorial::bubble() const {
-  return board_.fondo_ ? board_.fondo_->getChildByName("tutoTalk") : nullptr;
+  return board_.background_ ? board_.background_->getChildByName("tutoTalk") : nullptr;
 }
 
 void BoardTutorial::setBubble(unsigned textId) {
@@ -135,9 +135,9 @@ void BoardTutorial::tutorialNewPanel() {
   b.tileLayer_->y = Panel::kBoardY;
   if (b.tileClip_) b.tileLayer_->setMask(b.tileClip_);
   b.layShadow();
-  if (b.scoreBar_) b.fondo_->bringToTop(b.scoreBar_);
+  if (b.scoreBar_) b.background_->bringToTop(b.scoreBar_);
   addHand(false);
-  if (DisplayObject* bb = bubble()) b.fondo_->bringToTop(bb);
+  if (DisplayObject* bb = bubble()) b.background_->bringToTop(bb);
   b.animaCae();
 }
 

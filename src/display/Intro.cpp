@@ -17,14 +17,14 @@ void Intro::addedToStage() {
   art->scaleX = stage.stageWidth() / kArtW;
   art->scaleY = stage.stageHeight() / kArtH;
   comic = art.get();
-  for (int i = 1; i <= 6; ++i) tiras.push_back(part(("tira" + std::to_string(i)).c_str()));
+  for (int i = 1; i <= 6; ++i) strips.push_back(part(("tira" + std::to_string(i)).c_str()));
   for (int i = 1; i <= 3; ++i) bocadillos.push_back(part(("bocadillo" + std::to_string(i)).c_str()));
   hideAll();
   setText(part("cartel1"), 200, true);
   setText(part("cartel2"), 201, true);
   setText(bocadillos[0], 202);
   setText(bocadillos[1], 203);
-  setText(tira(4) ? tira(4)->findByName("bocadillo") : nullptr, 204);
+  setText(strip(4) ? strip(4)->findByName("bocadillo") : nullptr, 204);
   setText(bocadillos[2], 205);
   addChild(std::move(art));
   scene1();
@@ -47,7 +47,7 @@ void Intro::setText(DisplayObject* holder, unsigned id, bool caption) {
 }
 
 void Intro::hideAll() {
-  for (auto* list : {&tiras, &bocadillos})
+  for (auto* list : {&strips, &bocadillos})
     for (DisplayObject* o : *list)
       if (o) o->visible = false;
   for (const char* p : {"cartel1", "cartel2", "bt_seguir"})
@@ -104,7 +104,7 @@ void Intro::showContinue(std::function<void()> next) {
 
 void Intro::scene1() {
   scene_ = 1;
-  fadeIn(tira(1), 0.5, [this] {
+  fadeIn(strip(1), 0.5, [this] {
     Tweens& tw = padre->platform.tweens;
     DisplayObject* c1 = part("cartel1");
     auto caption2 = [this] {
@@ -112,7 +112,7 @@ void Intro::scene1() {
       DisplayObject* c2 = part("cartel2");
       auto strip2 = [this] {
         Tweens& tw = padre->platform.tweens;
-        DisplayObject* t2 = tira(2);
+        DisplayObject* t2 = strip(2);
         auto bubble = [this] { fadeIn(bocadillos[0], 0.5, [this] { showContinue([this] { scene2(); }); }); };
         if (!t2) return bubble();
         const double rest = t2->y;
@@ -137,13 +137,13 @@ void Intro::scene2() {
   scene_ = 2;
   hideAll();
   fadeIn(bocadillos[1], 0.5);
-  fadeIn(tira(3), 0.5, [this] { showContinue([this] { scene3(); }); });
+  fadeIn(strip(3), 0.5, [this] { showContinue([this] { scene3(); }); });
 }
 
 void Intro::scene3() {
   scene_ = 3;
   Stage& stage = padre->platform.stage;
-  DisplayObject* t4 = tira(4);
+  DisplayObject* t4 = strip(4);
   auto iris = std::make_unique<Shape>("dinaMask");
   iris->circle(0, 0, 50, Color{0, 0, 0});
   iris->x = stage.stageWidth() / 2;
@@ -160,12 +160,12 @@ void Intro::scene3() {
 void Intro::scene4() {
   scene_ = 4;
   hideAll();
-  if (DisplayObject* t4 = tira(4)) t4->setMask(nullptr);
+  if (DisplayObject* t4 = strip(4)) t4->setMask(nullptr);
   if (dinaMask) {
     padre->platform.scheduler.deleteLater(removeChild(dinaMask));
     dinaMask = nullptr;
   }
-  DisplayObject* t5 = tira(5);
+  DisplayObject* t5 = strip(5);
   DisplayObject* back = t5 ? t5->findByName("animBack") : nullptr;
   if (back) {
     back->visible = true;
@@ -173,7 +173,7 @@ void Intro::scene4() {
     if (auto* c = dynamic_cast<Clip*>(back)) c->play();
   }
   fadeIn(t5, 0.5, [this, back] {
-    DisplayObject* t6 = tira(6);
+    DisplayObject* t6 = strip(6);
     auto bubble = [this] { fadeIn(bocadillos[2], 0.5, [this] { showContinue([this] { end(); }); }); };
     if (!t6) return bubble();
     const double rest = t6->x;

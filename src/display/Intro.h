@@ -24,7 +24,7 @@ class Intro : public Clip {
   Clip* comic = nullptr;
   std::function<void()> activeFunction;  // what the continue button leads to
   Shape* dinaMask = nullptr;             // the iris of scene 3
-  std::vector<DisplayObject*> tiras;
+  std::vector<DisplayObject*> strips;
   std::vector<DisplayObject*> bocadillos;
 
   int scene() const { return scene_; }
@@ -41,7 +41,7 @@ class Intro : public Clip {
 
  private:
   DisplayObject* part(const char* name) const { return comic ? comic->findByName(name) : nullptr; }
-  DisplayObject* tira(int n) const { return n >= 1 && n <= static_cast<int>(tiras.size()) ? tiras[n - 1] : nullptr; }
+  DisplayObject* strip(int n) const { return n >= 1 && n <= static_cast<int>(strips.size()) ? strips[n - 1] : nullptr; }
   void setText(DisplayObject* holder, unsigned id, bool caption = false);
   void hideAll();
   // Shows `o` transparent and fades it in; `then` when it is in.

@@ -73,7 +73,7 @@ void ItemSlots::offerOrBuy(int i, unsigned n) {
   DisplayObject* s = slot(i);
   if (!s) return;
   auto* check = dynamic_cast<Clip*>(s->getChildByName("check"));
-  DisplayObject* mas = s->getChildByName("bt_mas");
+  DisplayObject* plus = s->getChildByName("bt_mas");
   // At a stock of 0 the tick box keeps its look (ticked, if this tick took the last unit) but
   // no longer reacts.
   if (n > 0) {
@@ -84,16 +84,16 @@ void ItemSlots::offerOrBuy(int i, unsigned n) {
       check->off(TouchType::Tap);
       check->on(TouchType::Tap, [this, i](TouchEvent&) { toggle(i); });
     }
-    if (mas) {
-      mas->visible = false;
-      mas->off(TouchType::Tap);
+    if (plus) {
+      plus->visible = false;
+      plus->off(TouchType::Tap);
     }
   } else {
-    if (mas) {
-      mas->visible = true;
-      mas->mouseChildren = false;
-      mas->off(TouchType::Tap);
-      mas->on(TouchType::Tap, [this, i](TouchEvent&) { padre_->openBuy(static_cast<unsigned>(i) + 1, caller_); });
+    if (plus) {
+      plus->visible = true;
+      plus->mouseChildren = false;
+      plus->off(TouchType::Tap);
+      plus->on(TouchType::Tap, [this, i](TouchEvent&) { padre_->openBuy(static_cast<unsigned>(i) + 1, caller_); });
     }
     if (check) check->off(TouchType::Tap);
   }

@@ -20,12 +20,12 @@
 
 namespace gq {
 
-Panel::Panel(Gemquad* owner, unsigned gameTime_, unsigned helpTime_, double baseProb, bool combo, bool bomba,
+Panel::Panel(Gemquad* owner, unsigned gameTime_, unsigned helpTime_, double baseProb, bool combo, bool cannonballs,
              bool pearl, bool time, bool skull, bool tutorial)
     : padre(owner),
       helpTime(helpTime_),
       tutorialMode(tutorial),
-      round(Round::Setup{gameTime_, baseProb, combo, RoundItems{bomba, pearl, time, skull}}, owner->misc,
+      round(Round::Setup{gameTime_, baseProb, combo, RoundItems{cannonballs, pearl, time, skull}}, owner->misc,
             *owner->playerData, [this] { return now(); }),
       levels(*owner->playerData),
       levelView(*this),
@@ -105,11 +105,11 @@ void Panel::init() {
   tileLayer_->setMask(clip.get());
   layShadow();
 
-  fondo_ = addChild(std::move(fondo));
-  fondo_->addChild(std::move(layer));
-  tileClip_ = fondo_->addChild(std::move(clip));
-  fondo_->addChild(std::move(bar));
-  fondo_->addChild(std::move(timeBar));
+  background_ = addChild(std::move(fondo));
+  background_->addChild(std::move(layer));
+  tileClip_ = background_->addChild(std::move(clip));
+  background_->addChild(std::move(bar));
+  background_->addChild(std::move(timeBar));
 
   levels.startRound(false);
 
@@ -468,11 +468,11 @@ void Panel::finGame() {
 
 // The veil over the tiles, under the score bar (whose pause button stays in reach).
 void Panel::showVeil() {
-  DisplayObject* velo = fondo_->getChildByName("velo");
+  DisplayObject* velo = background_->getChildByName("velo");
   if (!velo) return;
   velo->visible = true;
-  auto own = fondo_->removeChild(velo);
-  fondo_->addChildAt(std::move(own), fondo_->childIndex(tileClip_) + 1);
+  auto own = background_->removeChild(velo);
+  background_->addChildAt(std::move(own), background_->childIndex(tileClip_) + 1);
 }
 
 void Panel::pauseButton(bool resume) {
@@ -493,12 +493,12 @@ void Panel::pausarJuego() {
   if (isEnd || tutorialMode) return;
   pauseButton(true);
   pauseGame();
-  if (auto* velo = fondo_->getChildByName("velo")) {
+  if (auto* velo = background_->getChildByName("velo")) {
     velo->visible = true;
-    fondo_->bringToTop(velo);
+    background_->bringToTop(velo);
   }
-  auto pausa = std::make_unique<PanelPausa>(this);
-  panelPausa = addChild(std::move(pausa));
+  auto pause = std::make_unique<PanelPausa>(this);
+  panelPausa = addChild(std::move(pause));
 }
 
 void Panel::resumirJuego() {
@@ -520,7 +520,7 @@ void Panel::pauseGame() {
 
 void Panel::resumeGame() {
   gameInPause = false;
-  if (auto* velo = fondo_ ? fondo_->getChildByName("velo") : nullptr) velo->visible = false;
+  if (auto* velo = background_ ? background_->getChildByName("velo") : nullptr) velo->visible = false;
   round.resumed();
   if (barraTiempo) barraTiempo->resumeTime();
 }
@@ -530,8 +530,8 @@ void Panel::reInit() {
     padre->platform.scheduler.deleteLater(removeChild(panelFin));
     panelFin = nullptr;
   }
-  if (auto* velo = fondo_->getChildByName("velo")) velo->visible = false;
-  if (auto* ghost = fondo_->getChildByName("ghostMask")) ghost->visible = false;
+  if (auto* velo = background_->getChildByName("velo")) velo->visible = false;
+  if (auto* ghost = background_->getChildByName("ghostMask")) ghost->visible = false;
   round.replay();
   setTilesTouchable(true);
   newPanel();
@@ -583,11 +583,11 @@ DisplayObject* Panel::banner(const std::string& text, double to, double seconds,
   auto pop = popup("banner", text);
   // At the centre of the board's art.
   Point c{kBoardX + kBoardSize / 2, kBoardY + kBoardSize / 2};
-  if (auto* art = fondo_->getChildByName("fondo")) c = art->getBounds(fondo_).center();
+  if (auto* art = background_->getChildByName("fondo")) c = art->getBounds(background_).center();
   pop->x = c.x;
   pop->y = c.y;
   pop->scaleX = pop->scaleY = 0.2;
-  DisplayObject* raw = fondo_->addChild(std::move(pop));
+  DisplayObject* raw = background_->addChild(std::move(pop));
   TweenOptions o;
   o.onComplete = [then = std::move(then), raw] {
     if (then) then(raw);
@@ -609,10 +609,10 @@ void Panel::showComboEnter() {
 }
 
 void Panel::finShowComboEnter() {
-  if (auto* b = fondo_->getChildByName("banner")) {
+  if (auto* b = background_->getChildByName("banner")) {
     b->glow.reset();
     b->alpha = 1;
-    padre->platform.scheduler.deleteLater(fondo_->removeChild(b));
+    padre->platform.scheduler.deleteLater(background_->removeChild(b));
   }
   barraTiempo->init();
 }
@@ -621,7 +621,7 @@ void Panel::backFromGhost(std::uint32_t p) {
   round.addGhostPoints(p);
   // Each banner goes at the end of its own growth.
   banner("Cursed Bonus\n +" + std::to_string(p), 1.2, 1.0,
-         [this](DisplayObject* b) { padre->platform.scheduler.deleteLater(fondo_->removeChild(b)); });
+         [this](DisplayObject* b) { padre->platform.scheduler.deleteLater(background_->removeChild(b)); });
   // The score counts up to its new value.
   if (scoreTween_) scoreTween_->stop();
   TweenOptions count;
@@ -667,14 +667,14 @@ DisplayObject* Panel::belowTiles(std::unique_ptr<DisplayObject> effect, Cell at)
   effect->y = tileLayer_->y + p.y;
   effect->mouseEnabled = false;
   effect->mouseChildren = false;
-  return fondo_->addChildAt(std::move(effect), fondo_->childIndex(tileLayer_));
+  return background_->addChildAt(std::move(effect), background_->childIndex(tileLayer_));
 }
 
 void Panel::showFlames() {
   auto flames = std::make_unique<CrossFlames>(padre->platform.clips, padre->platform.tweens, 0.7);
   CrossFlames* raw = flames.get();
   belowTiles(std::move(flames), round.boomCenter);
-  raw->completion = [this, raw] { padre->platform.scheduler.deleteLater(fondo_->removeChild(raw)); };
+  raw->completion = [this, raw] { padre->platform.scheduler.deleteLater(background_->removeChild(raw)); };
 }
 
 void Panel::showBurst(bool fade) {
@@ -683,7 +683,7 @@ void Panel::showBurst(bool fade) {
   burst->scaleX = burst->scaleY = 0.2;
   DisplayObject* raw = belowTiles(std::move(burst), round.boomCenter);
   Tweens& tw = padre->platform.tweens;
-  auto remove = [this, raw] { padre->platform.scheduler.deleteLater(fondo_->removeChild(raw)); };
+  auto remove = [this, raw] { padre->platform.scheduler.deleteLater(background_->removeChild(raw)); };
   TweenOptions grow;
   grow.ease = Ease::circOut();
   if (!fade) grow.onComplete = remove;
@@ -716,13 +716,13 @@ std::unique_ptr<Clip> Panel::popup(const std::string& name, const std::string& t
 }
 
 void Panel::animPuntos(const std::string& text, double px, double py) {
-  if (!fondo_) return;
+  if (!background_) return;
   auto pop = popup("showPuntos", text);
   pop->x = tileLayer_->x + px;
   pop->y = tileLayer_->y + py;
   pop->scaleX = pop->scaleY = 0.2;
   pop->cacheAsBitmap = true;
-  DisplayObject* raw = fondo_->addChild(std::move(pop));
+  DisplayObject* raw = background_->addChild(std::move(pop));
 
   Tweens& tw = padre->platform.tweens;
   TweenOptions grow;
@@ -738,7 +738,7 @@ void Panel::animPuntos(const std::string& text, double px, double py) {
 }
 
 void Panel::quitaAnimPuntos(DisplayObject* popup) {
-  if (fondo_) padre->platform.scheduler.deleteLater(fondo_->removeChild(popup));
+  if (background_) padre->platform.scheduler.deleteLater(background_->removeChild(popup));
 }
 
 void Panel::animScore() {

@@ -141,7 +141,7 @@ class Panel : public Clip {
   static Point cellCenter(int fila, int col) { return {col * fw + fw / 2, fila * fw + fw / 2}; }
   static Cell cellOf(const Bloque& tile);
   DisplayObject* tileLayer() const { return tileLayer_; }
-  Clip* background() const { return fondo_; }
+  Clip* background() const { return background_; }
   Clip* scoreBar() const { return scoreBar_; }
 
  protected:
@@ -175,7 +175,7 @@ class Panel : public Clip {
   DisplayObject* belowTiles(std::unique_ptr<DisplayObject> effect, Cell at);
 
   bool initialized_ = false;
-  Clip* fondo_ = nullptr;
+  Clip* background_ = nullptr;
   DisplayObject* tileLayer_ = nullptr;
   DisplayObject* tileClip_ = nullptr;
   Clip* scoreBar_ = nullptr;

@@ -109,7 +109,7 @@ ClearOutcome Round::clearArea(Cell first, Cell second) {
         case kCannonball: {
           if (k == kCannonball) out.cannonball = true;
           boomCenter = {f, c};
-          Salida s = explode(k == kDynamite ? 0 : 1, f, c, out);
+          Blast s = explode(k == kDynamite ? 0 : 1, f, c, out);
           P += 10 * static_cast<std::int64_t>(s.fichas) + (k == kDynamite ? 500 : 1500);
           M += s.bonus;
           T += s.tiempo;
@@ -161,7 +161,7 @@ ClearOutcome Round::touchCannonball(Cell at) {
   out.explodes = out.cannonball = true;
   sumaPoints = score();
   boomCenter = at;
-  Salida s = explode(1, at.fila, at.col, out);
+  Blast s = explode(1, at.fila, at.col, out);
   generator.spacedExtraTaken();
   std::int64_t P = 10ll * s.fichas + 1000;
   P *= std::max(1u, s.bonus);
@@ -176,8 +176,8 @@ ClearOutcome Round::touchCannonball(Cell at) {
   return out;
 }
 
-Salida Round::explotaBloque(int i, int j, double delay, ClearOutcome& out) {
-  Salida s;
+Blast Round::explotaBloque(int i, int j, double delay, ClearOutcome& out) {
+  Blast s;
   if (i < 0 || j < 0 || i >= maxTiles || j >= maxTiles) return s;
   if (matriz[i][j] == kEmpty || taken_[i][j]) return s;  // a tile is taken once
   take({i, j}, ClearStep::Burst, delay, out);
@@ -192,8 +192,8 @@ Salida Round::explotaBloque(int i, int j, double delay, ClearOutcome& out) {
   return s;
 }
 
-Salida Round::explode(int shape, int r, int c, ClearOutcome& out) {
-  Salida total;
+Blast Round::explode(int shape, int r, int c, ClearOutcome& out) {
+  Blast total;
   if (shape == 0) {
     // The dynamite's cross spreads one cell every 1/15 s, up, down, left and right.
     for (int i = 1; i < maxTiles; ++i) {

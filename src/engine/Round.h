@@ -20,9 +20,9 @@ class PlayerData;
 
 // What an explosion took: tiles, the multipliers of its coins, the seconds of its clocks and
 // the points of its bags.
-struct Salida {
+struct Blast {
   unsigned fichas = 0, bonus = 0, tiempo = 0, extraPoints = 0;
-  Salida& operator+=(const Salida& o) {
+  Blast& operator+=(const Blast& o) {
     fichas += o.fichas;
     bonus += o.bonus;
     tiempo += o.tiempo;
@@ -142,8 +142,8 @@ class Round {
 
  private:
   // The tiles an explosion of `shape` (0 the dynamite's cross, 1 the cannonball's disc) takes.
-  Salida explode(int shape, int fila, int col, ClearOutcome& out);
-  Salida explotaBloque(int fila, int col, double delaySeconds, ClearOutcome& out);
+  Blast explode(int shape, int fila, int col, ClearOutcome& out);
+  Blast explotaBloque(int fila, int col, double delaySeconds, ClearOutcome& out);
   void take(Cell c, ClearStep::What how, double delay, ClearOutcome& out);
   void addPoints(std::int64_t P);
   void emptyTaken();
