@@ -124,8 +124,8 @@ class ScriptDriver : public Driver {
   std::unique_ptr<Script> script_;
 };
 
-// The script named on the command line, playing `root`; null (said on stderr) when it cannot
-// be read. Its screenshots are drawn by the same renderer as the window, made when first needed.
+// The script named on the command line, playing `root` and writing its screenshots with
+// `shot`; null (said on stderr) when it cannot be read.
 std::unique_ptr<ScriptDriver> loadScript(const std::string& file, Stage& stage, Gemquad& root,
                                          std::function<bool(const std::string&)> shot) {
   std::vector<std::string> lines;
@@ -242,7 +242,8 @@ int runApp(int argc, char** argv) {
     g->start();
     phase("start");
 
-    // A script's screenshots, drawn at canvas size by the window's renderer on a surface.
+    // A script's screenshots: the renderer the window draws with, on a canvas-sized surface
+    // made at the first shot.
     std::unique_ptr<ShotRenderer> shots;
     auto shot = [&](const std::string& file) {
       if (!shots) shots = std::make_unique<ShotRenderer>(clips, text);
@@ -253,19 +254,14 @@ int runApp(int argc, char** argv) {
       code = script ? HeadlessLoop{scheduler, *http, o.realHttp}.run(*script) : 2;
     } else {
       SdlWindow window(scheduler, stage, clips, text);
-      SdlWindow::Options wo{o.width, o.height, phase, startMs};
-      if (!window.open(wo)) {
+      LoopEvents events{[g] { g->handleActivate(); }, [g] { g->handleDeactivate(); }, [g] { g->handleKeys(); }};
+      std::unique_ptr<ScriptDriver> script;
+      if (!window.open({o.width, o.height, phase, startMs}))
         code = 1;
-      } else {
-        std::unique_ptr<ScriptDriver> script;
-        if (!o.script.empty()) script = loadScript(o.script, stage, *g, shot);
-        if (!o.script.empty() && !script) {
-          code = 2;
-        } else {
-          LoopEvents events{[g] { g->handleActivate(); }, [g] { g->handleDeactivate(); }, [g] { g->handleKeys(); }};
-          code = window.run(events, script.get());
-        }
-      }
+      else if (!o.script.empty() && !(script = loadScript(o.script, stage, *g, shot)))
+        code = 2;
+      else
+        code = window.run(events, script.get());
     }
     stage.removeChildren();
   }
