@@ -2,9 +2,6 @@
 // PNG: a quick look at the faces, the shaping of Thai and the Chinese glyphs.
 //   gemquad_textsample OUT.png
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -13,6 +10,7 @@
 #include "runtime/ClipLibrary.h"
 #include "runtime/Stage.h"
 #include "runtime/sdl/SdlShot.h"
+#include "runtime/sdl/SdlSystem.h"
 #include "runtime/sdl/SdlText.h"
 
 using namespace gq;
@@ -22,8 +20,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: gemquad_textsample OUT.png\n");
     return 2;
   }
-  SDL_Init(0);
-  IMG_Init(IMG_INIT_PNG);
+  SdlSystem sdl(SdlSystem::Mode::Headless);
+  sdl.startPictures();
   {
     Scheduler s;
     Tweens t(s);
@@ -55,7 +53,5 @@ int main(int argc, char** argv) {
     ShotRenderer shot(clips, text);
     if (!shot.shot(stage, argv[1])) return 1;
   }
-  IMG_Quit();
-  SDL_Quit();
   return 0;
 }

@@ -2,36 +2,31 @@
 // Sound without a device: channels keep their position, volume and end on the game clock, so
 // that a test can follow the music exactly.
 
-#include <map>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "runtime/Scheduler.h"
+#include "runtime/SoundClock.h"
 #include "runtime/SoundSystem.h"
 
 namespace gq {
 
 class NullSound : public SoundSystem {
  public:
-  explicit NullSound(Scheduler& s) : s_(s) {}
+  explicit NullSound(Scheduler& s) : clock_(s) {}
   // Reads the lengths of every <name>.ogg in `dir`.
-  void loadLengths(const std::string& dir);
-  void setLength(const std::string& name, double ms) { lengths_[name] = ms; }
+  void loadLengths(const std::string& dir) { clock_.loadLengths(dir); }
+  void setLength(const std::string& name, double ms) { clock_.setLength(name, ms); }
 
-  bool has(const std::string& name) const override { return lengths_.count(name) > 0; }
-  double lengthMs(const std::string& name) const override;
+  bool has(const std::string& name) const override { return clock_.has(name); }
+  double lengthMs(const std::string& name) const override { return clock_.lengthMs(name); }
   ChannelPtr play(const std::string& name, double startMs = 0, double volume = 1, bool loop = false) override;
 
   // Every sound started, in order: what a test listens to.
   std::vector<std::string> played;
 
- protected:
-  // A channel that keeps time on the game clock; the SDL backend makes it heard.
-  ChannelPtr clockChannel(double startMs, double lengthMs, double volume, bool loop);
-
  private:
-  Scheduler& s_;
-  std::map<std::string, double> lengths_;
+  SoundClock clock_;
 };
 
 }  // namespace gq

@@ -74,8 +74,8 @@ class HeardChannel : public SoundChannel {
   Mix_Chunk* temp_;
 };
 
-SdlSound::SdlSound(Scheduler& s, std::string dir) : NullSound(s), dir_(std::move(dir)) {
-  loadLengths(dir_);
+SdlSound::SdlSound(Scheduler& s, std::string dir) : clock_(s), dir_(std::move(dir)) {
+  clock_.loadLengths(dir_);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   Mix_Init(MIX_INIT_OGG);
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
@@ -131,7 +131,7 @@ Mix_Chunk* SdlSound::chunk(const std::string& name) {
 }
 
 ChannelPtr SdlSound::play(const std::string& name, double startMs, double volume, bool loop) {
-  ChannelPtr clock = NullSound::play(name, startMs, volume, loop);
+  ChannelPtr clock = clock_.start(name, startMs, volume, loop);
   if (!clock) return nullptr;
   int level = static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));
   if (!open_) return std::make_shared<HeardChannel>(*this, clock, 0, 0, nullptr);

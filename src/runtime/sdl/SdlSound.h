@@ -1,8 +1,8 @@
 #pragma once
-// Sound through SDL2_mixer. Channels keep their time on the game clock, exactly as the silent
-// backend's do (so the game behaves the same with or without a sound device); the mixer only
-// makes them heard. The main music streams from its file; the other sounds are decoded once,
-// when first played. Without a sound device the game goes on silent.
+// Sound through SDL2_mixer. Channels keep their time on the game clock, on the same SoundClock
+// as the silent backend's (so the game behaves the same with or without a sound device); the
+// mixer only makes them heard. The main music streams from its file; the other sounds are
+// decoded once, when first played. Without a sound device the game goes on silent.
 
 #include <map>
 #include <string>
@@ -10,16 +10,22 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "runtime/headless/NullSound.h"
+#include "runtime/Scheduler.h"
+#include "runtime/SoundClock.h"
+#include "runtime/SoundSystem.h"
 
 namespace gq {
 
-class SdlSound : public NullSound {
+class SdlSound : public SoundSystem {
  public:
   SdlSound(Scheduler& s, std::string dir);
   ~SdlSound() override;
+  SdlSound(const SdlSound&) = delete;
+  SdlSound& operator=(const SdlSound&) = delete;
 
   bool audible() const { return open_; }
+  bool has(const std::string& name) const override { return clock_.has(name); }
+  double lengthMs(const std::string& name) const override { return clock_.lengthMs(name); }
   ChannelPtr play(const std::string& name, double startMs = 0, double volume = 1, bool loop = false) override;
 
  private:
@@ -27,6 +33,7 @@ class SdlSound : public NullSound {
   Mix_Chunk* chunk(const std::string& name);
   void releaseIdleLongChunks();
 
+  SoundClock clock_;
   std::string dir_;
   bool open_ = false;
   std::map<std::string, Mix_Chunk*> chunks_;

@@ -1,0 +1,30 @@
+#pragma once
+// How a backend runs the program: its loop feeds the scheduler time and the stage the player's
+// input until the player, or a driver playing from outside (a script), ends it. The window's
+// loop passes real time; a run without a window passes game time at once. What either loop
+// tells the program and asks of it is here; the program composes the two sides.
+
+#include <functional>
+#include <optional>
+
+namespace gq {
+
+// What a loop tells the program about its life.
+struct LoopEvents {
+  std::function<void()> activated;    // it came to the front (focus, restored, shown)
+  std::function<void()> deactivated;  // it left the front (focus lost, minimised, hidden)
+  std::function<void()> back;         // the platform's back key (Escape on desktop)
+};
+
+// Plays the program from outside, a step at a time, between waits.
+class Driver {
+ public:
+  virtual ~Driver() = default;
+  // Runs what is due now. Returns how many milliseconds of game time to let pass before the
+  // next step, or nothing once finished.
+  virtual std::optional<double> step() = 0;
+  // The exit status of a finished run.
+  virtual int exitCode() const = 0;
+};
+
+}  // namespace gq
