@@ -18,7 +18,7 @@ cd "$root" || exit 2
 max_lines=800
 
 # The game's folders, and what names them in an include.
-game_inc='(Gemquad[A-Za-z]*\.h|display/|engine/|data/|events/|util/|network/)'
+game_inc='(Gemquad[A-Za-z]*\.h|MusicTrack\.h|display/|engine/|data/|events/|util/|network/)'
 # An #include line's opening, up to the quote or bracket and any leading ../ steps.
 inc='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](\.\./)*'
 
@@ -75,7 +75,8 @@ for f in "${all[@]}"; do
   esac
 
   case "$f" in
-    src/Gemquad* | src/display/* | src/engine/* | src/data/* | src/events/* | src/util/* | src/network/*)
+    src/main.cpp | src/runtime/* | src/automation/*) ;;
+    src/*)
       includes "$f" "(runtime/(sdl|headless)/|automation/)" e \
         "the game may include only the runtime, not a backend or the program" ;;
   esac
