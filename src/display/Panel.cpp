@@ -622,13 +622,7 @@ void Panel::backFromGhost(std::uint32_t p) {
   // Each banner goes at the end of its own growth.
   banner("Cursed Bonus\n +" + std::to_string(p), 1.2, 1.0,
          [this](DisplayObject* b) { padre->platform.scheduler.deleteLater(background_->removeChild(b)); });
-  // The score counts up to its new value.
-  if (scoreTween_) scoreTween_->stop();
-  TweenOptions count;
-  count.onStep = [this] { animScore(); };
-  scoreTween_ = padre->platform.tweens.value(round.sumaPoints, round.score(), 1.0,
-                                             [this](double v) { round.sumaPoints = static_cast<std::uint32_t>(std::lround(v)); },
-                                             count, life());
+  countScoreUp();
   resumeGame();
 }
 
@@ -728,13 +722,17 @@ void Panel::animPuntos(const std::string& text, double px, double py) {
   TweenOptions grow;
   grow.onComplete = [this, raw] { quitaAnimPuntos(raw); };
   tw.to(*raw, {{Prop::ScaleX, 2}, {Prop::ScaleY, 2}}, 1.0, grow);
+  countScoreUp();
+}
 
+// The score on display counts up to the score over a second.
+void Panel::countScoreUp() {
   if (scoreTween_) scoreTween_->stop();
   TweenOptions count;
   count.onStep = [this] { animScore(); };
-  double from = round.sumaPoints, to = round.score();
-  scoreTween_ = tw.value(from, to, 1.0, [this](double v) { round.sumaPoints = static_cast<std::uint32_t>(std::lround(v)); },
-                         count, life());
+  scoreTween_ = padre->platform.tweens.value(
+      round.sumaPoints, round.score(), 1.0,
+      [this](double v) { round.sumaPoints = static_cast<std::uint32_t>(std::lround(v)); }, count, life());
 }
 
 void Panel::quitaAnimPuntos(DisplayObject* popup) {

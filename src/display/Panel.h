@@ -172,6 +172,7 @@ class Panel : public Clip {
   // A banner (the pop-up art) at the centre of the board's art, growing from 0.2 to `to`.
   DisplayObject* banner(const std::string& text, double to, double seconds, std::function<void(DisplayObject*)> then);
   void showBurst(bool fade);
+  void countScoreUp();
   DisplayObject* belowTiles(std::unique_ptr<DisplayObject> effect, Cell at);
 
   bool initialized_ = false;
