@@ -104,9 +104,9 @@ class Gemquad : public Clip {
   DisplayObject* openDialog(std::unique_ptr<DisplayObject> dialog, bool accountVeil = false);
   void openRequest(const std::string& message);
   void setUpLanguage();
-  // The coin store (notice 47 where there is no store), the account and the scores: their
-  // screens come with the online services; until then the first shows the notice and the
-  // others are skipped.
+  // The coin store (the notice TextId::kMarketUnavailable where there is no store), the account
+  // and the scores: their screens come with the online services; until then the first shows
+  // the notice and the others are skipped.
   PanelMarket* panelMarket = nullptr;
   void openMarket();
   PanelRegistro* panelRegistro = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Gemquad.h"
 #include "data/PlayerData.h"
+#include "data/TextIds.h"
 #include "data/TextManager.h"
 #include "runtime/TextField.h"
 
@@ -33,7 +34,7 @@ void ItemSlots::setCount(int i, unsigned v) {
 void ItemSlots::setTexts() {
   for (int i = 0; i < 5; ++i)
     if (auto* t = dynamic_cast<TextField*>(slot(i) ? slot(i)->findByName("labelUse") : nullptr))
-      padre_->textManager->setText(*t, padre_->text(33));
+      padre_->textManager->setText(*t, padre_->text(TextId::kUse));
 }
 
 void ItemSlots::empty() {

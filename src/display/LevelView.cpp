@@ -6,6 +6,7 @@
 #include "Gemquad.h"
 #include "data/Experience.h"
 #include "data/PlayerData.h"
+#include "data/TextIds.h"
 #include "data/TextManager.h"
 #include "display/GenericRequest.h"
 #include "display/Panel.h"
@@ -102,7 +103,7 @@ void LevelView::showInfoLevel() {
   auto text = [&](const char* part, const std::string& t) {
     if (auto* f = dynamic_cast<TextField*>(art->findByName(part))) root.textManager->setText(*f, t);
   };
-  text("label", root.text(31) + " " + std::to_string(level));
+  text("label", root.text(TextId::kLevel) + " " + std::to_string(level));
   if (auto* info = art->findByName("info")) {
     if (auto* msg = dynamic_cast<TextField*>(info->findByName("msg"))) {
       msg->format.align = TextAlign::Left;
@@ -111,8 +112,8 @@ void LevelView::showInfoLevel() {
       msg->y -= msg->textHeight() / 2;
     }
   }
-  text("labelShare", root.text(34));
-  text("labelOK", root.text(35));
+  text("labelShare", root.text(TextId::kShare));
+  text("labelOK", root.text(TextId::kOk));
   if (auto* icon = dynamic_cast<Clip*>(art->findByName("rewardIcon")))
     icon->gotoAndStop(static_cast<int>(root.experience->getIcon(level - 1)));
   onTap(art->findByName("bt_ok"), [this] { clearLevelUp(); });
@@ -148,12 +149,12 @@ void LevelView::shareOnFace() {
   Gemquad& root = *board_.padre;
   const std::string level = std::to_string(root.playerData->level());
   if (root.social && root.social->isSocial)
-    root.social->useFBGrafh("me/feed", {{"message", root.text(44) + level},
+    root.social->useFBGrafh("me/feed", {{"message", root.text(TextId::kReachedLevel) + level},
                                         {"picture", root.platform.settings.iconPictureUrl},
                                         {"link", root.platform.settings.socialPageUrl},
-                                        {"name", root.text(42)},
-                                        {"caption", root.text(45)},
-                                        {"description", root.text(46)},
+                                        {"name", root.text(TextId::kPlayingGemquad)},
+                                        {"caption", root.text(TextId::kTryToDefeatMe)},
+                                        {"description", root.text(TextId::kGameDescription)},
                                         {"access_token", root.social->FBToken()}});
   clearLevelUp();
 }

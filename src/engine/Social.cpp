@@ -1,6 +1,7 @@
 #include "engine/Social.h"
 
 #include "data/PlayerData.h"
+#include "data/TextIds.h"
 #include "util/Text.h"
 
 namespace gq {
@@ -30,14 +31,14 @@ void Social::onReport(SocialBridge::Report r, const std::string& path, const std
   using R = SocialBridge::Report;
   if (r == R::LoggedIn) {
     bridge_->graph("me", "GET", {});
-    bridge_->postPhoto("FotoPost", textOf(42));
+    bridge_->postPhoto("FotoPost", textOf(TextId::kPlayingGemquad));
     return;
   }
   if (r != R::Answered || people.empty()) return;  // cancelled, failed, or nothing listed
   PlayerData& p = profile_;
   if (path == "me/feed") {
     p.lives(p.lives() + 2);
-    if (showMessage_) showMessage_(replaceAll(textOf(43), "%vid%", "2"));
+    if (showMessage_) showMessage_(replaceAll(textOf(TextId::kLivesAdded), TextId::kLivesPlaceholder, "2"));
   } else if (path == "me") {
     p.FBId(people.front().id);
     p.FBLogged(true);
