@@ -9,6 +9,7 @@
 #include "display/GenericRequest.h"
 #include "engine/Social.h"
 #include "network/GameServer.h"
+#include "network/Protocol.h"
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
 #include "util/Text.h"
@@ -28,15 +29,14 @@ Registration readRegistration(const std::string& reply) {
   Registration r;
   json j = json::parse(reply, nullptr, false);
   if (!j.is_object()) return r;
-  for (const char* key : {"success", "sucess"})
+  for (const char* key : protocol::kReplySuccessFields)
     if (j.contains(key) && j[key].is_boolean() && j[key].get<bool>()) r.ok = true;
-  if (j.contains("code") && j["code"].is_string()) r.code = j["code"].get<std::string>();
-  if (j.contains("user")) r.user = j["user"].is_string() ? j["user"].get<std::string>() : j["user"].dump();
+  using protocol::kReplyCode, protocol::kReplyUser;
+  if (j.contains(kReplyCode) && j[kReplyCode].is_string()) r.code = j[kReplyCode].get<std::string>();
+  if (j.contains(kReplyUser)) r.user = j[kReplyUser].is_string() ? j[kReplyUser].get<std::string>() : j[kReplyUser].dump();
   if (r.code.empty()) r.ok = false;
   return r;
 }
-
-constexpr const char* kExisting = "000000";
 
 }  // namespace
 
@@ -228,7 +228,7 @@ void PanelRegistro::finRegFB(const std::string& reply) {
   Registration r = readRegistration(reply);
   if (!r.ok) return;  // the waiting frame stays, with its way out
   PlayerData& p = *padre->playerData;
-  if (r.code != kExisting) {
+  if (r.code != protocol::kExistingAccount) {
     p.validationCode(r.code);
     p.KestoId(r.user);
     p.save(SaveMoment::AccountConfirmed);
@@ -266,7 +266,7 @@ void PanelRegistro::finRegKesto(const std::string& reply) {
   Registration r = readRegistration(reply);
   if (!r.ok) return;
   PlayerData& p = *padre->playerData;
-  if (r.code != kExisting) {
+  if (r.code != protocol::kExistingAccount) {
     p.validationCode(r.code);
     p.KestoId(r.user);
     p.save(SaveMoment::EmailRegistered);
