@@ -149,13 +149,13 @@ void LevelView::shareOnFace() {
   Gemquad& root = *board_.padre;
   const std::string level = std::to_string(root.playerData->level());
   if (root.social && root.social->isSocial)
-    root.social->useFBGrafh("me/feed", {{"message", root.text(TextId::kReachedLevel) + level},
-                                        {"picture", root.platform.settings.iconPictureUrl},
-                                        {"link", root.platform.settings.socialPageUrl},
-                                        {"name", root.text(TextId::kPlayingGemquad)},
-                                        {"caption", root.text(TextId::kTryToDefeatMe)},
-                                        {"description", root.text(TextId::kGameDescription)},
-                                        {"access_token", root.social->FBToken()}});
+    root.social->useFBGrafh(Social::kGraphFeed, {{Social::kPostMessage, root.text(TextId::kReachedLevel) + level},
+                                                 {Social::kPostPicture, root.platform.settings.iconPictureUrl},
+                                                 {Social::kPostLink, root.platform.settings.socialPageUrl},
+                                                 {Social::kPostName, root.text(TextId::kPlayingGemquad)},
+                                                 {Social::kPostCaption, root.text(TextId::kTryToDefeatMe)},
+                                                 {Social::kPostDescription, root.text(TextId::kGameDescription)},
+                                                 {Social::kPostAccessToken, root.social->FBToken()}});
   clearLevelUp();
 }
 
