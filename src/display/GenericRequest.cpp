@@ -82,7 +82,7 @@ void GenericRequest::addedToStage() {
     ok->on(TouchType::Tap, [this](TouchEvent&) { padre->kill(this); });
   }
   slideDialogIn(padre->platform.tweens, *art, restY);
-  padre->playFX("alert");
+  padre->playFX(Gemquad::kFxAlert);
   if (text_ && window_) {
     text_->setMask(window_);
     if (text_->textHeight() > window_->height()) scroll();

@@ -68,7 +68,7 @@ void LevelView::flyStar() {
                            {Prop::ScaleX, 0.1},
                            {Prop::ScaleY, 0.1}},
                           0.5, o);
-  root.playFX("ding");
+  root.playFX(Gemquad::kFxDing);
 }
 
 void LevelView::killStar(DisplayObject* star) {
@@ -125,7 +125,7 @@ void LevelView::showInfoLevel() {
   levelUp = board_.addChild(std::move(art));
   root.rewards->upgradeLevel();
   if (board_.panelFin) board_.panelFin->setUpPrizes();
-  root.playFX("levelUp");
+  root.playFX(Gemquad::kFxLevelUp);
 }
 
 void LevelView::clearLevelUp() {
