@@ -35,7 +35,7 @@ void LocalScore::gotFriends(const std::string& reply) {
   json j = json::parse(reply, nullptr, false);
   auto ok = [&] {
     if (!j.is_object()) return false;
-    for (const char* key : protocol::kReplySuccessFields)
+    for (const char* key : kReplySuccessFields)
       if (j.contains(key) && j[key].is_boolean() && j[key].get<bool>()) return true;
     return false;
   };
