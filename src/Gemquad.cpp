@@ -2,6 +2,7 @@
 
 #include "data/Experience.h"
 #include "data/Language.h"
+#include "data/TextIds.h"
 #include "data/TextManager.h"
 #include "display/GenericBar.h"
 #include "display/CompraItems.h"
@@ -235,7 +236,7 @@ void Gemquad::setUpLanguage() { openDialog(std::make_unique<PanelLanguage>(this)
 
 void Gemquad::openMarket() {
   if (!market || !market->hasStore) {
-    openRequest(text(47));
+    openRequest(text(TextId::kMarketUnavailable));
     return;
   }
   if (panelMarket) return;  // one store at a time

@@ -104,9 +104,9 @@ class Gemquad : public Clip {
   DisplayObject* openDialog(std::unique_ptr<DisplayObject> dialog, bool accountVeil = false);
   void openRequest(const std::string& message);
   void setUpLanguage();
-  // The coin store (notice 47 where there is no store), the account and the scores: their
-  // screens come with the online services; until then the first shows the notice and the
-  // others are skipped.
+  // The coin store (the notice TextId::kMarketUnavailable where there is no store), the account
+  // and the scores: their screens come with the online services; until then the first shows
+  // the notice and the others are skipped.
   PanelMarket* panelMarket = nullptr;
   void openMarket();
   PanelRegistro* panelRegistro = nullptr;
@@ -141,9 +141,26 @@ class Gemquad : public Clip {
   // ---- music and effects ----
   static constexpr double kMusicVolume = MusicTrack::kVolume;
   static constexpr double kFadeSeconds = MusicTrack::kFadeSeconds;
-  // Index 0 the main track (`Track00`), index 1 the bonus track (`Track01`).
-  std::array<MusicTrack, 2> gameMusic{MusicTrack{platform.sound, platform.tweens, "Track00"},
-                                      MusicTrack{platform.sound, platform.tweens, "Track01"}};
+  // The sound assets of the music and of a tile's landing.
+  static constexpr const char* kMainTrack = "Track00";
+  static constexpr const char* kBonusTrack = "Track01";
+  static constexpr const char* kLandingSound = "FichaCae";
+  // The effects, by the names that the board and the dialogs ask for, and the asset of each.
+  static constexpr const char* kFxOk = "ok";            // a rectangle cleared
+  static constexpr const char* kFxError = "error";      // corners that do not match
+  static constexpr const char* kFxBoom = "boom";        // an explosion starts
+  static constexpr const char* kFxAlert = "alert";      // the message dialog opens
+  static constexpr const char* kFxDing = "ding";        // a star flies into the level bar
+  static constexpr const char* kFxLevelUp = "levelUp";  // the level-up panel shows
+  struct Effect {
+    const char* name;
+    const char* asset;
+  };
+  static constexpr Effect kEffects[] = {{kFxAlert, "Alert"}, {kFxOk, "ClearOK"}, {kFxError, "ClearError"},
+                                        {kFxBoom, "Boom"},   {kFxDing, "Ding"},  {kFxLevelUp, "LevelUp"}};
+  // Index 0 the main track, index 1 the bonus track.
+  std::array<MusicTrack, 2> gameMusic{MusicTrack{platform.sound, platform.tweens, kMainTrack},
+                                      MusicTrack{platform.sound, platform.tweens, kBonusTrack}};
   // The channel of a track's last start; null until it first starts.
   const ChannelPtr& gameMusicChannel(std::size_t track) const { return gameMusic[track].channel(); }
   bool musicIsOn = true;
@@ -166,8 +183,7 @@ class Gemquad : public Clip {
   void stopMusicGhost();
   void fadeInMusicGhost();
   void fadeOutMusicGhost();
-  // One effect by its name ("ok", "error", "boom", "alert", "ding", "levelUp"); any other name
-  // plays nothing.
+  // One effect by its name (one of kEffects); any other name plays nothing.
   void playFX(const std::string& name);
   // The sound of a tile landing: every tile that lands plays its own.
   void playLanding();

@@ -24,15 +24,13 @@ void Gemquad::fadeOutMusicGhost() {
 }
 
 void Gemquad::playFX(const std::string& name) {
-  static const std::pair<const char*, const char*> effects[] = {
-      {"alert", "Alert"}, {"ok", "ClearOK"}, {"error", "ClearError"}, {"boom", "Boom"}, {"ding", "Ding"}, {"levelUp", "LevelUp"}};
-  for (auto& [n, asset] : effects)
-    if (name == n) {
-      if (ChannelPtr ch = platform.sound.play(asset)) fxChannel = ch;
+  for (const Effect& e : kEffects)
+    if (name == e.name) {
+      if (ChannelPtr ch = platform.sound.play(e.asset)) fxChannel = ch;
       return;
     }
 }
 
-void Gemquad::playLanding() { platform.sound.play("FichaCae"); }
+void Gemquad::playLanding() { platform.sound.play(kLandingSound); }
 
 }  // namespace gq

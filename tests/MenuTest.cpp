@@ -5,6 +5,7 @@
 
 #include "Fixture.h"
 #include "data/PlayerData.h"
+#include "data/TextIds.h"
 #include "data/Language.h"
 #include "display/Intro.h"
 #include "display/MainMenu.h"
@@ -123,7 +124,7 @@ TEST(Menu, TickingSpendsAnItemAndUntickingGivesItBack) {
   m.menu->showMainMenu();
   EXPECT_EQ(m.checkFrame(2), 2u);
   EXPECT_TRUE(m.menu->inGameTime);
-  EXPECT_EQ(m.label("prize2.labelUse"), m.root->text(33));
+  EXPECT_EQ(m.label("prize2.labelUse"), m.root->text(TextId::kUse));
   // Start: the round takes the clocks; the ticks and flags are cleared for the next time.
   m.tap("miniMenu.bt_play");
   ASSERT_NE(m.root->panel, nullptr);
@@ -143,10 +144,10 @@ TEST(Menu, WithNoLivesTheMiniMenuCountsDownToTheNextLife) {
   EXPECT_TRUE(m.part("nolives")->visible);
   EXPECT_FALSE(m.part("miniMenu.bt_play")->visible);
   m.wait(20);
-  EXPECT_EQ(m.label("labelPlay"), m.root->text(32) + "03:28");
+  EXPECT_EQ(m.label("labelPlay"), m.root->text(TextId::kNewLifeIn) + "03:28");
   m.profile().lives(1);  // a life arrives (bought, or from the clock)
   m.wait(20);
-  EXPECT_EQ(m.label("labelPlay"), m.root->text(0));
+  EXPECT_EQ(m.label("labelPlay"), m.root->text(TextId::kPlay));
   EXPECT_TRUE(m.part("miniMenu.bt_play")->visible);
   EXPECT_FALSE(m.part("nolives")->visible);
 }

@@ -10,6 +10,7 @@
 #include "Fixture.h"
 #include "data/Experience.h"
 #include "data/PlayerData.h"
+#include "data/TextIds.h"
 #include "display/CompraItems.h"
 #include "display/PanelAd.h"
 #include "display/PanelFin.h"
@@ -228,7 +229,7 @@ TEST_F(Progression, TheShareButtonPostsTheLevelAndClosesThePanel) {
   ASSERT_EQ(calls.back().what, "graph");
   EXPECT_EQ(calls.back().path, "me/feed");
   EXPECT_EQ(calls.back().method, "POST");
-  EXPECT_EQ(calls.back().params.at("message"), root->text(44) + "2");
+  EXPECT_EQ(calls.back().params.at("message"), root->text(TextId::kReachedLevel) + "2");
 }
 
 TEST_F(Progression, TheCountUpTakesTwoSecondsAndOneMorePer10000Points) {
@@ -318,7 +319,7 @@ TEST_F(Progression, WithNoLivesTheCountdownRunsUntilALifeArrives) {
   countUp(p);
   EXPECT_FALSE(part(fin, "bt_play")->visible);
   EXPECT_TRUE(fin->countdownRunning());
-  EXPECT_EQ(label(fin, "labelPlay").rfind(root->text(32), 0), 0u) << label(fin, "labelPlay");
+  EXPECT_EQ(label(fin, "labelPlay").rfind(root->text(TextId::kNewLifeIn), 0), 0u) << label(fin, "labelPlay");
   // A life comes from the lives timer.
   wait(root->livesTimer->nextIn() + 1000);
   EXPECT_GE(profile().lives(), 1u);

@@ -6,6 +6,7 @@
 
 #include "Fixture.h"
 #include "data/PlayerData.h"
+#include "data/TextIds.h"
 #include "display/GenericRequest.h"
 #include "display/PanelRegistro.h"
 #include "engine/Social.h"
@@ -147,7 +148,7 @@ TEST(Registration, TheEmailWayWithAWrongThenALowerCaseCode) {
   EXPECT_EQ(dynamic_cast<TextField*>(g.part("code"))->text(), "ab12cx");
   g.wait(20);
   g.tap("bt_send2");
-  EXPECT_EQ(g.notice(), g.root->text(39));
+  EXPECT_EQ(g.notice(), g.root->text(TextId::kWrongCode));
   EXPECT_EQ(g.panel()->mode, 1u);
   g.closeNotice();
   g.type("code", "ab12cd");
@@ -179,7 +180,7 @@ TEST(Registration, AnExistingEmailAccountComesBack) {
     EXPECT_EQ(g.profile().experience(), 99000u);
     EXPECT_EQ(g.panel()->mode, validated ? 2u : 1u);
     if (validated) {
-      EXPECT_EQ(g.notice(), g.root->text(50));
+      EXPECT_EQ(g.notice(), g.root->text(TextId::kWelcomeBack));
       EXPECT_EQ(g.profile().lives(), 2u) << "no lives for an account that comes back";
     } else {
       g.type("code", "qq11qq");
@@ -210,7 +211,7 @@ TEST(Registration, OfflineNothingIsSentAndTheWaitingFrameHasAWayOut) {
   Reg off(false);
   off.open();
   off.signUp();
-  EXPECT_EQ(off.notice(), off.root->text(41));
+  EXPECT_EQ(off.notice(), off.root->text(TextId::kNoInternet));
   EXPECT_TRUE(off.http.requests().empty());
 
   Reg g;

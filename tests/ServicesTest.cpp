@@ -10,6 +10,7 @@
 #include "data/Experience.h"
 #include "data/Language.h"
 #include "data/PlayerData.h"
+#include "data/TextIds.h"
 #include "data/TextManager.h"
 #include "engine/AdMobEngine.h"
 #include "engine/LivesTimer.h"
@@ -129,13 +130,13 @@ TEST(Services, TheSocialGatewayTalksThroughTheBridgeAndTheNoticeItIsHanded) {
   EXPECT_EQ(p.FBId(), SandboxSocialBridge::Script{}.id);
   bool posted = false;
   for (const auto& c : social.bridge().calls)
-    if (c.what == "photo") posted = c.params.at("message") == texts.getString(42);
+    if (c.what == "photo") posted = c.params.at("message") == texts.getString(TextId::kPlayingGemquad);
   EXPECT_TRUE(posted);
   const std::uint32_t lives = p.lives();
   social.useFBGrafh("me/feed", {});
   scheduler.advance(1000);
   EXPECT_EQ(p.lives(), lives + 2);
-  EXPECT_EQ(shown, std::vector<std::string>{replaceAll(texts.getString(43), "%vid%", "2")});
+  EXPECT_EQ(shown, std::vector<std::string>{replaceAll(texts.getString(TextId::kLivesAdded), "%vid%", "2")});
 }
 
 TEST(Services, TheCoinStoreNeedsOnlyItsBillingAndTheProfile) {

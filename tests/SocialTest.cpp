@@ -5,6 +5,7 @@
 
 #include "Fixture.h"
 #include "data/PlayerData.h"
+#include "data/TextIds.h"
 #include "display/GenericRequest.h"
 #include "engine/LocalScore.h"
 #include "display/Ranking.h"
@@ -63,7 +64,7 @@ TEST(Social, ALogInStoresTheIdentityThenSignalsOnceAndPostsThePicture) {
       if (c.what == "photo") {
         ++photos;
         EXPECT_EQ(c.path, "FotoPost");
-        EXPECT_EQ(c.params.at("message"), g.root->text(42));
+        EXPECT_EQ(c.params.at("message"), g.root->text(TextId::kPlayingGemquad));
       }
     EXPECT_EQ(photos, 1);
   }

@@ -15,6 +15,7 @@
 #include "Gemquad.h"
 #include "automation/Script.h"
 #include "data/PlayerData.h"
+#include "data/TextIds.h"
 #include "display/GenericRequest.h"
 #include "display/PanelRegistro.h"
 #include "display/Ranking.h"
@@ -174,7 +175,7 @@ TEST(StudioServer, RegisterByEmailThenConfirmWithTheCode) {
     g.type("code", "ab12cx");
     g.scheduler.advance(20);
     g.tap("bt_send2");
-    EXPECT_EQ(g.notice(), g.root->text(39));
+    EXPECT_EQ(g.notice(), g.root->text(TextId::kWrongCode));
     g.closeNotice();
     g.type("code", "ab12cd");
     g.scheduler.advance(20);
@@ -200,7 +201,7 @@ TEST(StudioServer, AnExistingAccountIsFetchedInReplaceMode) {
   ASSERT_TRUE(g.pump([&] { return g.reg()->mode == 2; }));
   EXPECT_EQ(g.profile().experience(), 123456u);
   EXPECT_EQ(g.profile().level(), 12u);
-  EXPECT_EQ(g.notice(), g.root->text(50));
+  EXPECT_EQ(g.notice(), g.root->text(TextId::kWelcomeBack));
   auto fetch = studio.requests().at(1);
   EXPECT_EQ(fetch.method, "GET");
   EXPECT_EQ(fetch.get_param_value("email"), "anne+sea@sea.ie");
@@ -257,7 +258,7 @@ TEST(StudioServer, FriendsScoresWithTheirPhotos) {
   EXPECT_EQ(text(0, "nombre"), "Anne Bonny");
   EXPECT_EQ(text(1, "nombre"), "Calico");
   EXPECT_EQ(text(2, "nombre"), "Mary Read");
-  EXPECT_EQ(text(0, "puntos"), "5000 " + g.root->text(31) + " 1");
+  EXPECT_EQ(text(0, "puntos"), "5000 " + g.root->text(TextId::kLevel) + " 1");
   // The photos that load show; the one that fails leaves its row without one.
   auto photo = [&](std::size_t row) { return list->childAt(row)->findByName("photo")->numChildren(); };
   ASSERT_TRUE(g.pump([&] { return photo(0) == 1 && photo(2) == 1; }));

@@ -5,6 +5,7 @@
 #include "Fixture.h"
 #include "data/Language.h"
 #include "data/PlayerData.h"
+#include "data/TextIds.h"
 #include "display/GenericBar.h"
 #include "display/GenericRequest.h"
 #include "display/PanelLanguage.h"
@@ -72,16 +73,16 @@ TEST(TopBar, TheNetworkMessageFollowsTheLastCheck) {
   g.wait(600);
   g.tap(g.button("bt_wireless"));
   ASSERT_NE(g.root->genericRequest, nullptr);
-  EXPECT_EQ(g.root->genericRequest->mensaje, g.root->text(12));
+  EXPECT_EQ(g.root->genericRequest->mensaje, g.root->text(TextId::kNetworkOffline));
   g.root->kill(g.root->genericRequest);
   g.interfaces.parse("eth0:up");  // online now, but the bar knows at the next check
   g.tap(g.button("bt_wireless"));
-  EXPECT_EQ(g.root->genericRequest->mensaje, g.root->text(12));
+  EXPECT_EQ(g.root->genericRequest->mensaje, g.root->text(TextId::kNetworkOffline));
   g.root->kill(g.root->genericRequest);
   g.root->checkNetwork();
   EXPECT_EQ(g.button("bt_wireless")->currentFrame(), 2u);
   g.tap(g.button("bt_wireless"));
-  EXPECT_EQ(g.root->genericRequest->mensaje, g.root->text(10));
+  EXPECT_EQ(g.root->genericRequest->mensaje, g.root->text(TextId::kNetworkOnline));
 }
 
 TEST(TopBar, TheMusicSwitchStopsAndRestartsTheTrackAndKeepsTheChoice) {

@@ -5,6 +5,7 @@
 
 #include "Fixture.h"
 #include "data/PlayerData.h"
+#include "data/TextIds.h"
 #include "display/BarraTiempo.h"
 #include "display/Intro.h"
 #include "engine/TutorialBloques.h"
@@ -72,7 +73,7 @@ TEST(Comic, FourTouchesOfTheContinueButtonAndATransparentButtonAlreadyCounts) {
   ASSERT_TRUE(g.intro()->waitingForContinue());
   EXPECT_TRUE(g.part("bt_seguir")->visible);
   EXPECT_DOUBLE_EQ(g.part("bt_seguir")->alpha, 0.0);
-  EXPECT_EQ(dynamic_cast<TextField*>(g.part("cartel1")->findByName("msg"))->text(), g.root->text(200));
+  EXPECT_EQ(dynamic_cast<TextField*>(g.part("cartel1")->findByName("msg"))->text(), g.root->text(TextId::kComicCaption1));
   g.next();  // still transparent: it counts
   EXPECT_EQ(g.intro()->scene(), 2);
   EXPECT_FALSE(g.part("tira1")->visible);
@@ -148,7 +149,7 @@ TEST(Tutorial, TheHandVisitsTheCornersThenJumpsOppositeTheSelectedOne) {
   ASSERT_NE(p->tutorial.manoTutorial, nullptr);
   EXPECT_TRUE(p->tutorial.manoTutorial->visible);
   EXPECT_EQ(at().x, cell(0, 0).x);
-  EXPECT_EQ(p->tutorial.tutorialText(), g.root->text(206));
+  EXPECT_EQ(p->tutorial.tutorialText(), g.root->text(TextId::kTutorialFindCorners));
   g.wait(800);
   EXPECT_EQ(at().x, cell(0, 1).x);
   EXPECT_EQ(at().y, cell(0, 1).y);
@@ -165,7 +166,7 @@ TEST(Tutorial, TheHandVisitsTheCornersThenJumpsOppositeTheSelectedOne) {
   EXPECT_EQ(at().x, cell(1, 0).x);
   EXPECT_EQ(at().y, cell(1, 0).y);
   EXPECT_EQ(p->tutorial.manoPos, 0u);
-  EXPECT_EQ(p->tutorial.tutorialText(), g.root->text(207));
+  EXPECT_EQ(p->tutorial.tutorialText(), g.root->text(TextId::kTutorialTouchOpposite));
   g.touch(p, 1, 0);
   EXPECT_FALSE(p->tutorial.manoTutorial->visible);
   EXPECT_TRUE(p->tutorial.tutorialNext);

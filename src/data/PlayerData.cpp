@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "network/GameServer.h"
+#include "network/Protocol.h"
 #include "runtime/KeyValueStore.h"
 
 namespace gq {
@@ -99,8 +100,8 @@ bool PlayerData::saveData(bool toServer) {
 }
 
 std::pair<std::string, std::string> PlayerData::serverKey() const {
-  if (!FBId().empty()) return {"fbid", FBId()};
-  return {"email", email()};
+  if (!FBId().empty()) return {protocol::kFieldFbid, FBId()};
+  return {protocol::kFieldEmail, email()};
 }
 
 void PlayerData::storeOnServer() {
@@ -125,9 +126,9 @@ void PlayerData::takeOver(const json& record) {
 void PlayerData::setServerData(const std::string& reply) {
   json r = json::parse(reply, nullptr, false);
   if (r.is_discarded() || !r.is_object()) return;
-  auto ok = r.find("success");
+  auto ok = r.find(protocol::kReplySuccess);
   if (ok == r.end() || !ok->is_boolean() || !ok->get<bool>()) return;
-  auto rec = r.find("data");
+  auto rec = r.find(protocol::kReplyData);
   if (rec == r.end() || !rec->is_object()) return;
   // Whole-record swap, as the server sent it (re-encoded, so the same as setData of its text).
   if (replaceMode) {

@@ -126,6 +126,8 @@ class PlayerData : public GameEvents {
   std::vector<std::uint32_t> localScore() const;
   void localScore(const std::vector<std::uint32_t>& v) { data_["localScore"] = v; }
 
+  // The local store that holds the profile, and the store's one entry, the profile's JSON text.
+  static constexpr const char* kStoreName = "gemquad";
   static constexpr const char* kStoreEntry = "userPref";
   // An unsigned key of any record, read as the accessors read it.
   static std::uint32_t u32Of(const nlohmann::json& record, const char* k);

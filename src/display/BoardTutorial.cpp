@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Gemquad.h"
+#include "data/TextIds.h"
 #include "data/TextManager.h"
 #include "display/BarraTiempo.h"
 #include "display/Bloque.h"
@@ -111,7 +112,7 @@ void BoardTutorial::tutorialShineLoop() {
     moveHand(corners[manoPos].fila, corners[manoPos].col);
     manoPos = (manoPos + 1) % 4;
   } else {
-    setBubble(207);
+    setBubble(TextId::kTutorialTouchOpposite);
     manoPos = 0;
     const Cell a = Panel::cellOf(*board_.activo);
     if (a.fila == 0 && a.col == 0)

@@ -4,6 +4,7 @@
 
 #include "Gemquad.h"
 #include "data/PlayerData.h"
+#include "data/TextIds.h"
 #include "data/TextManager.h"
 #include "display/GenericRequest.h"
 #include "runtime/TextField.h"
@@ -23,9 +24,9 @@ void CompraItems::addedToStage() {
   built_ = true;
   art = addSlidingArt(*this, padre->platform, "PanelCompraItems", Ease::elasticOut());
 
-  setText("labelTienes", padre->text(8) + std::to_string(padre->playerData->kestoCoins()));
-  setText("label_buy", padre->text(9));
-  setText("label_exit", padre->text(11));
+  setText("labelTienes", padre->text(TextId::kYouHave) + std::to_string(padre->playerData->kestoCoins()));
+  setText("label_buy", padre->text(TextId::kBuy));
+  setText("label_exit", padre->text(TextId::kClose));
   if (auto* icon = dynamic_cast<Clip*>(art->findByName("icono"))) icon->gotoAndStop(static_cast<int>(item) + 1);
 
   auto button = [this](const char* part, std::function<void()> fn) { onTap(art->findByName(part), std::move(fn)); };

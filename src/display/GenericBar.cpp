@@ -3,6 +3,7 @@
 #include "Gemquad.h"
 #include "data/Language.h"
 #include "data/PlayerData.h"
+#include "data/TextIds.h"
 #include "runtime/Stage.h"
 #include "util/Text.h"
 
@@ -35,11 +36,11 @@ void GenericBar::addedToStage() {
   Gemquad* root = padre;
   button("bt_wireless", [this, root](Clip&) {
     root->langData->language(root->playerData->language());
-    root->openRequest(root->text(hasNet ? 10 : 12));
+    root->openRequest(root->text(hasNet ? TextId::kNetworkOnline : TextId::kNetworkOffline));
   });
   button("bt_info", [root](Clip&) {
     root->langData->language(root->playerData->language());
-    root->openRequest(root->text(17));
+    root->openRequest(root->text(TextId::kCredits));
   });
   button("bt_buy", [root](Clip&) { root->openMarket(); });
   button("bt_music", [root](Clip& b) {

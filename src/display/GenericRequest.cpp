@@ -1,6 +1,7 @@
 #include "display/GenericRequest.h"
 
 #include "Gemquad.h"
+#include "data/TextIds.h"
 #include "data/TextManager.h"
 #include "runtime/Stage.h"
 
@@ -64,8 +65,8 @@ void GenericRequest::addedToStage() {
     text_->x = centre - text_->boxWidth() / 2;
     textOriY = text_->y;
   }
-  if (auto* t = dynamic_cast<TextField*>(art->findByName("label_buy"))) padre->textManager->setText(*t, padre->text(35));
-  if (auto* t = dynamic_cast<TextField*>(art->findByName("label_exit"))) padre->textManager->setText(*t, padre->text(11));
+  if (auto* t = dynamic_cast<TextField*>(art->findByName("label_buy"))) padre->textManager->setText(*t, padre->text(TextId::kOk));
+  if (auto* t = dynamic_cast<TextField*>(art->findByName("label_exit"))) padre->textManager->setText(*t, padre->text(TextId::kClose));
   // One button: OK in the middle; the close button stays hidden.
   for (const char* part : {"bt_exit", "label_exit", "botonRojo"})
     if (auto* o = art->findByName(part)) o->visible = false;
@@ -81,7 +82,7 @@ void GenericRequest::addedToStage() {
     ok->on(TouchType::Tap, [this](TouchEvent&) { padre->kill(this); });
   }
   slideDialogIn(padre->platform.tweens, *art, restY);
-  padre->playFX("alert");
+  padre->playFX(Gemquad::kFxAlert);
   if (text_ && window_) {
     text_->setMask(window_);
     if (text_->textHeight() > window_->height()) scroll();

@@ -1,6 +1,7 @@
 #include "display/Intro.h"
 
 #include "Gemquad.h"
+#include "data/TextIds.h"
 #include "data/TextManager.h"
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
@@ -20,12 +21,12 @@ void Intro::addedToStage() {
   for (int i = 1; i <= 6; ++i) strips.push_back(part(("tira" + std::to_string(i)).c_str()));
   for (int i = 1; i <= 3; ++i) bocadillos.push_back(part(("bocadillo" + std::to_string(i)).c_str()));
   hideAll();
-  setText(part("cartel1"), 200, true);
-  setText(part("cartel2"), 201, true);
-  setText(bocadillos[0], 202);
-  setText(bocadillos[1], 203);
-  setText(strip(4) ? strip(4)->findByName("bocadillo") : nullptr, 204);
-  setText(bocadillos[2], 205);
+  setText(part("cartel1"), TextId::kComicCaption1, true);
+  setText(part("cartel2"), TextId::kComicCaption2, true);
+  setText(bocadillos[0], TextId::kComicBalloon1);
+  setText(bocadillos[1], TextId::kComicBalloon2);
+  setText(strip(4) ? strip(4)->findByName("bocadillo") : nullptr, TextId::kComicBalloon3);
+  setText(bocadillos[2], TextId::kComicBalloon4);
   addChild(std::move(art));
   scene1();
 }

@@ -2,23 +2,27 @@
 
 #include "Gemquad.h"
 #include "data/PlayerData.h"
+#include "data/TextIds.h"
 #include "data/TextManager.h"
 #include "runtime/TextField.h"
 
 namespace gq {
 
 const std::array<ItemSlots::Item, 4> ItemSlots::kItems = {{
-    {"bombaActive", "bombas", 2},
-    {"perlaActive", "perlas", 3},
-    {"timeAdderActive", "maxTimeAdder", 4},
-    {"cursedActive", "cursedSkulls", 6},
+    {&PlayerData::bombaActive, &PlayerData::bombas, 2},
+    {&PlayerData::perlaActive, &PlayerData::perlas, 3},
+    {&PlayerData::timeAdderActive, &PlayerData::maxTimeAdder, 4},
+    {&PlayerData::cursedActive, &PlayerData::cursedSkulls, 6},
 }};
 
 DisplayObject* ItemSlots::slot(int i) const {
   return holder_ ? holder_->findByName("prize" + std::to_string(i)) : nullptr;
 }
 
-unsigned ItemSlots::count(int i) const { return PlayerData::u32Of(padre_->playerData->record(), kItems[i].count); }
+unsigned ItemSlots::count(int i) const {
+  const PlayerData& p = *padre_->playerData;
+  return (p.*kItems[i].count)();
+}
 
 void ItemSlots::setCount(int i, unsigned v) {
   PlayerData& p = *padre_->playerData;
@@ -33,7 +37,7 @@ void ItemSlots::setCount(int i, unsigned v) {
 void ItemSlots::setTexts() {
   for (int i = 0; i < 5; ++i)
     if (auto* t = dynamic_cast<TextField*>(slot(i) ? slot(i)->findByName("labelUse") : nullptr))
-      padre_->textManager->setText(*t, padre_->text(33));
+      padre_->textManager->setText(*t, padre_->text(TextId::kUse));
 }
 
 void ItemSlots::empty() {
@@ -58,9 +62,8 @@ void ItemSlots::show(bool visible) {
 
 void ItemSlots::fill(int i) {
   DisplayObject* s = slot(i);
-  const nlohmann::json& rec = padre_->playerData->record();
-  bool unlocked = rec.contains(kItems[i].unlocked) && rec[kItems[i].unlocked].is_boolean() && rec[kItems[i].unlocked].get<bool>();
-  if (!s || !unlocked) return;
+  const PlayerData& p = *padre_->playerData;
+  if (!s || !(p.*kItems[i].unlocked)()) return;
   if (auto* icon = dynamic_cast<Clip*>(s->getChildByName("icono"))) icon->gotoAndStop(kItems[i].iconFrame);
   if (auto* d = dynamic_cast<TextField*>(s->getChildByName("dispo"))) {
     d->visible = true;

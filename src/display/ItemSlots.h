@@ -6,6 +6,7 @@
 // opens the purchase dialog for it.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 
 #include "runtime/DisplayObject.h"
@@ -14,6 +15,7 @@
 namespace gq {
 
 class Gemquad;
+class PlayerData;
 
 // A screen that opens the purchase dialog and is brought up to date when it closes.
 class BuyCaller {
@@ -26,9 +28,9 @@ class BuyCaller {
 class ItemSlots {
  public:
   struct Item {
-    const char* unlocked;  // the profile's flag that unlocks it
-    const char* count;     // the profile's stock
-    unsigned iconFrame;    // the slot icon's frame
+    bool (PlayerData::*unlocked)() const;        // the profile's flag that unlocks it
+    std::uint32_t (PlayerData::*count)() const;  // the profile's stock
+    unsigned iconFrame;                          // the slot icon's frame
   };
   static const std::array<Item, 4> kItems;
 

@@ -6,6 +6,7 @@
 #include "Gemquad.h"
 #include "data/Experience.h"
 #include "data/PlayerData.h"
+#include "data/TextIds.h"
 #include "data/TextManager.h"
 #include "display/GenericRequest.h"
 #include "display/Panel.h"
@@ -67,7 +68,7 @@ void LevelView::flyStar() {
                            {Prop::ScaleX, 0.1},
                            {Prop::ScaleY, 0.1}},
                           0.5, o);
-  root.playFX("ding");
+  root.playFX(Gemquad::kFxDing);
 }
 
 void LevelView::killStar(DisplayObject* star) {
@@ -102,7 +103,7 @@ void LevelView::showInfoLevel() {
   auto text = [&](const char* part, const std::string& t) {
     if (auto* f = dynamic_cast<TextField*>(art->findByName(part))) root.textManager->setText(*f, t);
   };
-  text("label", root.text(31) + " " + std::to_string(level));
+  text("label", root.text(TextId::kLevel) + " " + std::to_string(level));
   if (auto* info = art->findByName("info")) {
     if (auto* msg = dynamic_cast<TextField*>(info->findByName("msg"))) {
       msg->format.align = TextAlign::Left;
@@ -111,8 +112,8 @@ void LevelView::showInfoLevel() {
       msg->y -= msg->textHeight() / 2;
     }
   }
-  text("labelShare", root.text(34));
-  text("labelOK", root.text(35));
+  text("labelShare", root.text(TextId::kShare));
+  text("labelOK", root.text(TextId::kOk));
   if (auto* icon = dynamic_cast<Clip*>(art->findByName("rewardIcon")))
     icon->gotoAndStop(static_cast<int>(root.experience->getIcon(level - 1)));
   onTap(art->findByName("bt_ok"), [this] { clearLevelUp(); });
@@ -124,7 +125,7 @@ void LevelView::showInfoLevel() {
   levelUp = board_.addChild(std::move(art));
   root.rewards->upgradeLevel();
   if (board_.panelFin) board_.panelFin->setUpPrizes();
-  root.playFX("levelUp");
+  root.playFX(Gemquad::kFxLevelUp);
 }
 
 void LevelView::clearLevelUp() {
@@ -148,13 +149,13 @@ void LevelView::shareOnFace() {
   Gemquad& root = *board_.padre;
   const std::string level = std::to_string(root.playerData->level());
   if (root.social && root.social->isSocial)
-    root.social->useFBGrafh("me/feed", {{"message", root.text(44) + level},
-                                        {"picture", root.platform.settings.iconPictureUrl},
-                                        {"link", root.platform.settings.socialPageUrl},
-                                        {"name", root.text(42)},
-                                        {"caption", root.text(45)},
-                                        {"description", root.text(46)},
-                                        {"access_token", root.social->FBToken()}});
+    root.social->useFBGrafh(Social::kGraphFeed, {{Social::kPostMessage, root.text(TextId::kReachedLevel) + level},
+                                                 {Social::kPostPicture, root.platform.settings.iconPictureUrl},
+                                                 {Social::kPostLink, root.platform.settings.socialPageUrl},
+                                                 {Social::kPostName, root.text(TextId::kPlayingGemquad)},
+                                                 {Social::kPostCaption, root.text(TextId::kTryToDefeatMe)},
+                                                 {Social::kPostDescription, root.text(TextId::kGameDescription)},
+                                                 {Social::kPostAccessToken, root.social->FBToken()}});
   clearLevelUp();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Gemquad.h"
 #include "data/PlayerData.h"
+#include "data/TextIds.h"
 #include "data/TextManager.h"
 #include "display/GenericRequest.h"
 #include "display/BarraTiempo.h"
@@ -83,11 +84,11 @@ void MainMenu::showMainMenu() {
     padre->platform.tweens.to(*menuOp, {{Prop::Alpha, 1.0}}, fadeTime);
     if (auto* c = dynamic_cast<Clip*>(menuOp)) c->gotoAndStop(1);
   }
-  setText(miniMenu_, "labelNoLives", 36);
-  setText(miniMenu_, "labelPlay", 0);
-  setText(menuOp, "jugar", 0);
-  setText(menuOp, "como", 1);
-  setText(miniMenu_, "label_buy", 9);
+  setText(miniMenu_, "labelNoLives", TextId::kNoLives);
+  setText(miniMenu_, "labelPlay", TextId::kPlay);
+  setText(menuOp, "jugar", TextId::kPlay);
+  setText(menuOp, "como", TextId::kHowToPlay);
+  setText(miniMenu_, "label_buy", TextId::kBuy);
   slots.setTexts();
 }
 
@@ -116,7 +117,7 @@ void MainMenu::play() {
 
 void MainMenu::countdown() {
   if (auto* t = dynamic_cast<TextField*>(miniMenu_->findByName("labelPlay")))
-    padre->textManager->setText(*t, padre->text(32) + BarraTiempo::formateaTiempo(padre->livesTimer->nextIn()));
+    padre->textManager->setText(*t, padre->text(TextId::kNewLifeIn) + BarraTiempo::formateaTiempo(padre->livesTimer->nextIn()));
   updateButtons();
 }
 
@@ -124,7 +125,7 @@ void MainMenu::updateButtons() {
   const PlayerData& p = *padre->playerData;
   if (p.lives() > 0 && miniMenu_) {
     enterFrame = nullptr;
-    setText(miniMenu_, "labelPlay", 0);
+    setText(miniMenu_, "labelPlay", TextId::kPlay);
     if (auto* b = miniMenu_->getChildByName("bt_play")) b->visible = true;
     if (auto* nl = miniMenu_->findByName("nolives")) nl->visible = false;
     if (p.bombaActive()) {

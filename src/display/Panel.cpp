@@ -246,7 +246,7 @@ void Panel::clearBloque(Bloque* tile) {
   }
   animating = true;
   if (tutorialMode) tutorial.cleared();
-  padre->playFX("ok");
+  padre->playFX(Gemquad::kFxOk);
   playClear(round.clearArea(cellOf(*activo), cellOf(*tile)), false);
 }
 
@@ -255,7 +255,7 @@ void Panel::showWrongPick(const Area& area) {
   round.filaFin = area.filaFin;
   round.colIni = area.colIni;
   round.colFin = area.colFin;
-  padre->playFX("error");
+  padre->playFX(Gemquad::kFxError);
   for (int f = area.filaIni; f < area.filaFin; ++f)
     for (int c = area.colIni; c < area.colFin; ++c)
       if (bloques[f][c]) bloques[f][c]->fallo();
@@ -278,11 +278,11 @@ void Panel::playClear(const ClearOutcome& out, bool touched) {
       t->explode(step.delay);
     ++toClear;
   }
-  if (round.comboMode && !touched) padre->playFX("ok");
+  if (round.comboMode && !touched) padre->playFX(Gemquad::kFxOk);
   pushTime(out.seconds);
   if (touched) {
     startShake();
-    padre->playFX("boom");
+    padre->playFX(Gemquad::kFxBoom);
   }
   startClearWait();
   // The pop-up goes midway between the centres of the area's corner tiles.
@@ -293,7 +293,7 @@ void Panel::playClear(const ClearOutcome& out, bool touched) {
     showBurst(true);
   } else if (out.explodes) {
     startShake();
-    padre->playFX("boom");
+    padre->playFX(Gemquad::kFxBoom);
     if (out.cannonball)
       showBurst(false);
     else

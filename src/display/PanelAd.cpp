@@ -1,6 +1,7 @@
 #include "display/PanelAd.h"
 
 #include "Gemquad.h"
+#include "data/TextIds.h"
 #include "data/TextManager.h"
 #include "engine/AdMobEngine.h"
 #include "runtime/Stage.h"
@@ -36,17 +37,17 @@ void PanelAd::addedToStage() {
   }
   if (padre->adMob) padre->adMob->showAd();
   counter = kSeconds;
-  setLabel(padre->text(11) + " " + std::to_string(counter));
+  setLabel(padre->text(TextId::kClose) + " " + std::to_string(counter));
   art->alpha = 0.3;
   bannerTime.start();
 }
 
 void PanelAd::tick() {
   --counter;
-  setLabel(padre->text(11) + " " + std::to_string(counter));
+  setLabel(padre->text(TextId::kClose) + " " + std::to_string(counter));
   if (counter > 0) return;
   art->alpha = 1;
-  setLabel(padre->text(11));
+  setLabel(padre->text(TextId::kClose));
   closable_ = true;
   bannerTime.stop();
   // Art without its close button must not hold the player.

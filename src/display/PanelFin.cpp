@@ -91,15 +91,17 @@ void PanelFin::addedToStage() {
 }
 
 void PanelFin::setTexts() {
-  setText("labelNoLives", 36);
+  setText("labelNoLives", TextId::kNoLives);
   if (auto* nl = part("nolives")) {
-    if (auto* t = dynamic_cast<TextField*>(nl->findByName("label_buy"))) padre->padre->textManager->setText(*t, padre->padre->text(9));
+    if (auto* t = dynamic_cast<TextField*>(nl->findByName("label_buy")))
+      padre->padre->textManager->setText(*t, padre->padre->text(TextId::kBuy));
   }
-  std::string title = padre->padre->text(25);
-  if (bonus > 0) title += "\n+ " + std::to_string(bonus) + padre->padre->text(30);
+  std::string title = padre->padre->text(TextId::kYourScore);
+  if (bonus > 0) title += "\n+ " + std::to_string(bonus) + padre->padre->text(TextId::kBonusSuffix);
   setText("label", title);
-  setText("labelPlay", countdownRunning() ? padre->padre->text(32) + BarraTiempo::formateaTiempo(padre->padre->livesTimer->nextIn())
-                                          : padre->padre->text(19));
+  setText("labelPlay", countdownRunning()
+                           ? padre->padre->text(TextId::kNewLifeIn) + BarraTiempo::formateaTiempo(padre->padre->livesTimer->nextIn())
+                           : padre->padre->text(TextId::kPlayAgain));
   slots.setTexts();
   choosePromotion();
 }
@@ -129,7 +131,7 @@ void PanelFin::afterCountUp() {
   if (auto* l = part("labelPlay")) l->visible = true;
   padre->showInfoLevel();
   if (root.playerData->lives() == 0) {
-    setText("labelPlay", root.text(32) + BarraTiempo::formateaTiempo(root.livesTimer->nextIn()));
+    setText("labelPlay", root.text(TextId::kNewLifeIn) + BarraTiempo::formateaTiempo(root.livesTimer->nextIn()));
     enterFrame = [this] { countdown(); };
   }
   root.playerData->save(SaveMoment::EndPanelButtons);
@@ -138,7 +140,7 @@ void PanelFin::afterCountUp() {
 
 void PanelFin::countdown() {
   Gemquad& root = *padre->padre;
-  setText("labelPlay", root.text(32) + BarraTiempo::formateaTiempo(root.livesTimer->nextIn()));
+  setText("labelPlay", root.text(TextId::kNewLifeIn) + BarraTiempo::formateaTiempo(root.livesTimer->nextIn()));
   updateButtons();
 }
 
@@ -148,7 +150,7 @@ void PanelFin::updateButtons() {
   if (p.lives() > 0) {
     enterFrame = nullptr;
     if (auto* b = part("bt_play")) b->visible = true;
-    setText("labelPlay", 19);
+    setText("labelPlay", TextId::kPlayAgain);
     if (auto* nl = part("nolives")) nl->visible = false;
     if (auto* g = part("botonVerde")) g->visible = true;
     if (p.bombaActive()) {

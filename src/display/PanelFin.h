@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "data/TextIds.h"
 #include "display/ItemSlots.h"
 #include "runtime/DisplayObject.h"
 #include "runtime/Tween.h"
@@ -18,7 +19,8 @@ class PanelFin : public Clip, public BuyCaller {
  public:
   static constexpr double kArtW = 768;
   // The promotions' texts, by the promotion box's frame.
-  static constexpr unsigned kPromotionText[4] = {2, 3, 5, 6};
+  static constexpr unsigned kPromotionText[4] = {TextId::kRegisterPromotion, TextId::kSharePromotion,
+                                                 TextId::kFanPagePromotion, TextId::kTwitterPromotion};
 
   PanelFin(Panel* board, std::uint32_t puntos, std::uint32_t bonus = 0);
   ~PanelFin() override;

@@ -3,6 +3,7 @@
 #include "Gemquad.h"
 #include "data/Language.h"
 #include "data/PlayerData.h"
+#include "data/TextIds.h"
 #include "data/TextManager.h"
 #include "display/GenericBar.h"
 #include "display/GenericRequest.h"
@@ -29,7 +30,7 @@ void PanelLanguage::addedToStage() {
       b->on(TouchType::Tap, [this, c](TouchEvent&) { choose(c); });
     }
   }
-  if (auto* t = dynamic_cast<TextField*>(art->findByName("label_exit"))) padre->textManager->setText(*t, padre->text(11));
+  if (auto* t = dynamic_cast<TextField*>(art->findByName("label_exit"))) padre->textManager->setText(*t, padre->text(TextId::kClose));
   if (auto* x = art->findByName("bt_exit")) {
     x->mouseChildren = false;
     x->on(TouchType::Tap, [this](TouchEvent&) { padre->kill(this); });
@@ -40,7 +41,7 @@ void PanelLanguage::addedToStage() {
 void PanelLanguage::choose(const std::string& code) {
   padre->playerData->language(code);
   padre->langData->language(code);
-  if (auto* t = dynamic_cast<TextField*>(art->findByName("label_exit"))) padre->textManager->setText(*t, padre->text(11));
+  if (auto* t = dynamic_cast<TextField*>(art->findByName("label_exit"))) padre->textManager->setText(*t, padre->text(TextId::kClose));
   if (padre->genericBar) padre->genericBar->updateLanguage();
   padre->playerData->save(SaveMoment::SettingChanged);
   // Every screen that is there sets its texts again.

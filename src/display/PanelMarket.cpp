@@ -1,6 +1,7 @@
 #include "display/PanelMarket.h"
 
 #include "Gemquad.h"
+#include "data/TextIds.h"
 #include "data/TextManager.h"
 #include "display/GenericBar.h"
 #include "display/GenericRequest.h"
@@ -32,9 +33,9 @@ void PanelMarket::addedToStage() {
   auto text = [this](DisplayObject* in, const char* part, const std::string& t) {
     if (auto* f = dynamic_cast<TextField*>(in ? in->findByName(part) : nullptr)) padre->textManager->setText(*f, t, true);
   };
-  text(art, "labelMarket", padre->text(26));
-  text(art, "label_send", padre->text(9));
-  text(art, "label_exit2", padre->text(11));
+  text(art, "labelMarket", padre->text(TextId::kMarket));
+  text(art, "label_send", padre->text(TextId::kBuy));
+  text(art, "label_exit2", padre->text(TextId::kClose));
   for (int i = 0; i < 3; ++i) {
     text(art->findByName("item" + std::to_string(i)), "label", Market::kPacks[i].label);
     if (Clip* c = check(i)) {
@@ -66,12 +67,12 @@ void PanelMarket::doBuy() {
 }
 
 void PanelMarket::compraOK() {
-  padre->openRequest(padre->text(48));
+  padre->openRequest(padre->text(TextId::kPurchaseThanks));
   if (padre->genericBar) padre->genericBar->updateCoins();
   doClose();
 }
 
-void PanelMarket::compraFail() { padre->openRequest(padre->text(49)); }
+void PanelMarket::compraFail() { padre->openRequest(padre->text(TextId::kPurchaseFailed)); }
 
 void PanelMarket::doClose() {
   if (closed_) return;

@@ -1,6 +1,7 @@
 #include "display/PanelPausa.h"
 
 #include "Gemquad.h"
+#include "data/TextIds.h"
 #include "data/TextManager.h"
 #include "display/GenericBar.h"
 #include "display/Panel.h"
@@ -57,9 +58,9 @@ void PanelPausa::text(const char* field, unsigned id) {
 
 void PanelPausa::setTexts() {
   if (!panelPausa) return;
-  text("label_inPause", 27);
-  text("label_continue", 28);
-  text("label_exit", 29);
+  text("label_inPause", TextId::kGamePaused);
+  text("label_continue", TextId::kResume);
+  text("label_exit", TextId::kMenu);
 }
 
 void PanelPausa::breathe() {

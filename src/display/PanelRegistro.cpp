@@ -4,10 +4,12 @@
 
 #include "Gemquad.h"
 #include "data/PlayerData.h"
+#include "data/TextIds.h"
 #include "data/TextManager.h"
 #include "display/GenericRequest.h"
 #include "engine/Social.h"
 #include "network/GameServer.h"
+#include "network/Protocol.h"
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
 #include "util/Text.h"
@@ -27,15 +29,14 @@ Registration readRegistration(const std::string& reply) {
   Registration r;
   json j = json::parse(reply, nullptr, false);
   if (!j.is_object()) return r;
-  for (const char* key : {"success", "sucess"})
+  for (const char* key : protocol::kReplySuccessFields)
     if (j.contains(key) && j[key].is_boolean() && j[key].get<bool>()) r.ok = true;
-  if (j.contains("code") && j["code"].is_string()) r.code = j["code"].get<std::string>();
-  if (j.contains("user")) r.user = j["user"].is_string() ? j["user"].get<std::string>() : j["user"].dump();
+  using protocol::kReplyCode, protocol::kReplyUser;
+  if (j.contains(kReplyCode) && j[kReplyCode].is_string()) r.code = j[kReplyCode].get<std::string>();
+  if (j.contains(kReplyUser)) r.user = j[kReplyUser].is_string() ? j[kReplyUser].get<std::string>() : j[kReplyUser].dump();
   if (r.code.empty()) r.ok = false;
   return r;
 }
-
-constexpr const char* kExisting = "000000";
 
 }  // namespace
 
@@ -119,29 +120,29 @@ void PanelRegistro::setTexts() {
     if (TextField* f = field(n)) padre->textManager->setText(*f, padre->text(id), true);
   };
   if (waiting_) {
-    text("labeWait", 38);
+    text("labeWait", TextId::kPleaseWait);
     return;
   }
   switch (mode) {
     case 0:
-      text("labelElige", 13);
-      text("labelFB", 14);
-      text("labeKesto", 15);
-      text("labelNombre", 16);
-      text("labelPais", 7);
-      text("labelEmail", 18);
-      text("label_send", 21);
-      text("label_exit", 11);
+      text("labelElige", TextId::kChooseRegistration);
+      text("labelFB", TextId::kRegister);
+      text("labeKesto", TextId::kRegisterWithStudio);
+      text("labelNombre", TextId::kName);
+      text("labelPais", TextId::kCountry);
+      text("labelEmail", TextId::kEmail);
+      text("label_send", TextId::kSend);
+      text("label_exit", TextId::kClose);
       break;
     case 1:
-      text("labelCode", 22);
-      text("label_send2", 21);
-      text("label_back", 37);
-      text("label_exit2", 11);
+      text("labelCode", TextId::kEnterValidationCode);
+      text("label_send2", TextId::kSend);
+      text("label_back", TextId::kBack);
+      text("label_exit2", TextId::kClose);
       break;
     default:
-      text("labelConectado", 23);
-      text("label_send3", 35);
+      text("labelConectado", TextId::kRegistered);
+      text("label_send3", TextId::kOk);
       break;
   }
 }
@@ -181,7 +182,7 @@ void PanelRegistro::showWaiting() {
       own->x -= 534;
       own->y -= 880;
       own->visible = true;
-      if (auto* t = dynamic_cast<TextField*>(own.get())) padre->textManager->setText(*t, padre->text(11), true);
+      if (auto* t = dynamic_cast<TextField*>(own.get())) padre->textManager->setText(*t, padre->text(TextId::kClose), true);
       bt->addChild(std::move(own));
     }
     bt->mouseChildren = false;
@@ -198,14 +199,16 @@ void PanelRegistro::showWaiting() {
   }, life());
 }
 
-void PanelRegistro::noticeLives(unsigned n) { padre->openRequest(replaceAll(padre->text(43), "%vid%", std::to_string(n))); }
+void PanelRegistro::noticeLives(unsigned n) {
+  padre->openRequest(replaceAll(padre->text(TextId::kLivesAdded), TextId::kLivesPlaceholder, std::to_string(n)));
+}
 
 // ---- the social network's way
 
 void PanelRegistro::goSocial() {
   if (!padre->social || !padre->social->isSocial) return;
   if (!padre->hasNet) {
-    padre->openRequest(padre->text(41));
+    padre->openRequest(padre->text(TextId::kNoInternet));
     return;
   }
   padre->social->listen(GameEvents::FB_LOGGED, this, [this](const std::string&, GameEvents&) { doRegFB(); });
@@ -225,7 +228,7 @@ void PanelRegistro::finRegFB(const std::string& reply) {
   Registration r = readRegistration(reply);
   if (!r.ok) return;  // the waiting frame stays, with its way out
   PlayerData& p = *padre->playerData;
-  if (r.code != kExisting) {
+  if (r.code != protocol::kExistingAccount) {
     p.validationCode(r.code);
     p.KestoId(r.user);
     p.save(SaveMoment::AccountConfirmed);
@@ -236,7 +239,7 @@ void PanelRegistro::finRegFB(const std::string& reply) {
     showMode(2);
     p.replaceMode = true;
     p.loadServerData();
-    padre->openRequest(padre->text(50));
+    padre->openRequest(padre->text(TextId::kWelcomeBack));
   }
 }
 
@@ -244,7 +247,7 @@ void PanelRegistro::finRegFB(const std::string& reply) {
 
 void PanelRegistro::regKesto() {
   if (!padre->hasNet) {
-    padre->openRequest(padre->text(41));
+    padre->openRequest(padre->text(TextId::kNoInternet));
     return;
   }
   TextField *n = field("nombre"), *c = field("pais"), *e = field("email");
@@ -263,7 +266,7 @@ void PanelRegistro::finRegKesto(const std::string& reply) {
   Registration r = readRegistration(reply);
   if (!r.ok) return;
   PlayerData& p = *padre->playerData;
-  if (r.code != kExisting) {
+  if (r.code != protocol::kExistingAccount) {
     p.validationCode(r.code);
     p.KestoId(r.user);
     p.save(SaveMoment::EmailRegistered);
@@ -282,7 +285,7 @@ void PanelRegistro::finLoadPrevious() {
     showMode(1);
   } else {
     showMode(2);
-    padre->openRequest(padre->text(50));
+    padre->openRequest(padre->text(TextId::kWelcomeBack));
   }
 }
 
@@ -298,7 +301,7 @@ void PanelRegistro::validateEmail() {
     showMode(2);
     if (!already) noticeLives(kEmailLives);
   } else {
-    padre->openRequest(padre->text(39));
+    padre->openRequest(padre->text(TextId::kWrongCode));
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "Gemquad.h"
 #include "data/PlayerData.h"
+#include "data/TextIds.h"
 #include "data/TextManager.h"
 #include "engine/LocalScore.h"
 #include "runtime/Stage.h"
@@ -50,8 +51,8 @@ void Ranking::addedToStage() {
   auto text = [this](const char* n, const std::string& t) {
     if (auto* f = dynamic_cast<TextField*>(part(n))) padre->textManager->setText(*f, t, false);
   };
-  text("label", padre->text(57));
-  text("label_invite", padre->text(11));
+  text("label", padre->text(TextId::kFriendsScore));
+  text("label_invite", padre->text(TextId::kClose));
   if (DisplayObject* ok = part("bt_ok")) {
     ok->mouseChildren = false;
     ok->on(TouchType::Tap, [this](TouchEvent&) { doClose(); });
@@ -84,7 +85,7 @@ void Ranking::addedToStage() {
 
 void Ranking::showLocal() {
   if (DisplayObject* l = part("loading")) l->visible = false;
-  if (auto* f = dynamic_cast<TextField*>(part("label"))) padre->textManager->setText(*f, padre->text(60), false);
+  if (auto* f = dynamic_cast<TextField*>(part("label"))) padre->textManager->setText(*f, padre->text(TextId::kYourBestScores), false);
   if (auto* m = dynamic_cast<TextField*>(part("label_mensaje"))) {
     m->multiline = true;
     m->setText(localLines(padre->playerData->localScore()));
@@ -93,7 +94,7 @@ void Ranking::showLocal() {
 
 void Ranking::showNoFriends() {
   if (DisplayObject* l = part("loading")) l->visible = false;
-  if (auto* f = dynamic_cast<TextField*>(part("label"))) padre->textManager->setText(*f, padre->text(59), false);
+  if (auto* f = dynamic_cast<TextField*>(part("label"))) padre->textManager->setText(*f, padre->text(TextId::kNoFriendsPlaying), false);
 }
 
 void Ranking::showFriends() {
@@ -133,7 +134,8 @@ void Ranking::showFriends() {
     item->y = static_cast<double>(i) * rowH + 10;
     const auto& r = rows[i];
     if (auto* t = dynamic_cast<TextField*>(item->findByName("puntos")))
-      padre->textManager->setText(*t, std::to_string(r.points) + " " + padre->text(31) + " " + std::to_string(r.level), false);
+      padre->textManager->setText(*t, std::to_string(r.points) + " " + padre->text(TextId::kLevel) + " " + std::to_string(r.level),
+                                  false);
     if (auto* t = dynamic_cast<TextField*>(item->findByName("nombre"))) padre->textManager->setText(*t, shortName(r.name), false);
     DisplayObject* photo = item->findByName("photo");
     if (photo && !r.pic.empty()) {

@@ -7,6 +7,7 @@
 
 #include "data/PlayerData.h"
 #include "network/GameServer.h"
+#include "network/Protocol.h"
 
 namespace gq {
 
@@ -30,14 +31,15 @@ void LocalScore::getFriendsScore() {
 
 void LocalScore::gotFriends(const std::string& reply) {
   using nlohmann::json;
+  using namespace protocol;
   json j = json::parse(reply, nullptr, false);
   auto ok = [&] {
     if (!j.is_object()) return false;
-    for (const char* key : {"success", "sucess"})
+    for (const char* key : kReplySuccessFields)
       if (j.contains(key) && j[key].is_boolean() && j[key].get<bool>()) return true;
     return false;
   };
-  if (!ok() || !j.contains("data") || !j["data"].is_array() || j["data"].empty()) {
+  if (!ok() || !j.contains(kReplyData) || !j[kReplyData].is_array() || j[kReplyData].empty()) {
     send(FB_NOFRIENDS);
     return;
   }
@@ -60,11 +62,12 @@ void LocalScore::gotFriends(const std::string& reply) {
     }
     return 0;
   };
-  for (const json& f : j["data"])
-    rows_.push_back({text(f, "name"), text(f, "picture"), text(f, "fbid"), number(f, "score"), number(f, "level")});
-  const json user = j.contains("user") ? j["user"] : json::object();
+  for (const json& f : j[kReplyData])
+    rows_.push_back({text(f, kFriendName), text(f, kFriendPicture), text(f, kFriendFbid), number(f, kFriendScore),
+                     number(f, kFriendLevel)});
+  const json user = j.contains(kReplyUser) ? j[kReplyUser] : json::object();
   const PlayerData& p = profile_;
-  rows_.push_back({text(user, "name"), text(user, "picture"), p.FBId(), p.maxPoints(), p.level()});
+  rows_.push_back({text(user, kFriendName), text(user, kFriendPicture), p.FBId(), p.maxPoints(), p.level()});
   std::stable_sort(rows_.begin(), rows_.end(), [](const Friend& a, const Friend& b) { return a.points > b.points; });
   if (rows_.size() > kKept) rows_.resize(kKept);
   send(FB_FRIENDS);

@@ -1,6 +1,7 @@
 #include "engine/Social.h"
 
 #include "data/PlayerData.h"
+#include "data/TextIds.h"
 #include "util/Text.h"
 
 namespace gq {
@@ -21,7 +22,7 @@ void Social::FBLogin() {
 }
 
 void Social::useFBGrafh(const std::string& path, const std::map<std::string, std::string>& params) {
-  if (isSocial) bridge_->graph(path, "POST", params);
+  if (isSocial) bridge_->graph(path, kPost, params);
 }
 
 std::string Social::textOf(unsigned id) const { return text_ ? text_(id) : std::string(); }
@@ -29,16 +30,16 @@ std::string Social::textOf(unsigned id) const { return text_ ? text_(id) : std::
 void Social::onReport(SocialBridge::Report r, const std::string& path, const std::vector<SocialBridge::Person>& people) {
   using R = SocialBridge::Report;
   if (r == R::LoggedIn) {
-    bridge_->graph("me", "GET", {});
-    bridge_->postPhoto("FotoPost", textOf(42));
+    bridge_->graph(kGraphMe, kGet, {});
+    bridge_->postPhoto("FotoPost", textOf(TextId::kPlayingGemquad));
     return;
   }
   if (r != R::Answered || people.empty()) return;  // cancelled, failed, or nothing listed
   PlayerData& p = profile_;
-  if (path == "me/feed") {
+  if (path == kGraphFeed) {
     p.lives(p.lives() + 2);
-    if (showMessage_) showMessage_(replaceAll(textOf(43), "%vid%", "2"));
-  } else if (path == "me") {
+    if (showMessage_) showMessage_(replaceAll(textOf(TextId::kLivesAdded), TextId::kLivesPlaceholder, "2"));
+  } else if (path == kGraphMe) {
     p.FBId(people.front().id);
     p.FBLogged(true);
     p.validated(true);

@@ -19,7 +19,20 @@ class PlayerData;
 
 class Social : public GameEvents {
  public:
+  // What the social network knows the game's requests by.
   static constexpr const char* kPermissions = "user_location,email,publish_stream,user_games_activity";
+  static constexpr const char* kGraphMe = "me";         // the player's own record
+  static constexpr const char* kGraphFeed = "me/feed";  // a post on the player's feed
+  static constexpr const char* kGet = "GET";
+  static constexpr const char* kPost = "POST";
+  // The fields of a post on the feed.
+  static constexpr const char* kPostMessage = "message";
+  static constexpr const char* kPostPicture = "picture";
+  static constexpr const char* kPostLink = "link";
+  static constexpr const char* kPostName = "name";
+  static constexpr const char* kPostCaption = "caption";
+  static constexpr const char* kPostDescription = "description";
+  static constexpr const char* kPostAccessToken = "access_token";
 
   // A text of the table by id, in the player's language.
   using TextOf = std::function<std::string(unsigned id)>;

@@ -2,6 +2,7 @@
 // The tutorial's four fixed boards and, on each, the only cells that take touches: the four
 // corners of one red rectangle from (0, 0) to (r, c).
 
+#include "data/TextIds.h"
 #include "engine/BoardRules.h"
 
 namespace gq {
@@ -13,7 +14,10 @@ class TutorialBloques {
     int r, c;
     unsigned text;  // what the bubble says while no corner is taken
   };
-  static constexpr Target kTargets[kSteps] = {{1, 1, 206}, {2, 3, 208}, {2, 7, 209}, {3, 1, 210}};
+  static constexpr Target kTargets[kSteps] = {{1, 1, TextId::kTutorialFindCorners},
+                                                {2, 3, TextId::kTutorialAnySize},
+                                                {2, 7, TextId::kTutorialAnyShape},
+                                                {3, 1, TextId::kTutorialLastTry}};
 
   // A fresh grid for the step (a step past the last gives the last).
   Grid getStep(unsigned step) const;

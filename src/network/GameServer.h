@@ -1,6 +1,7 @@
 #pragma once
 // The studio's game server: accounts, the profile's backup and friends' scores. Paths are
 // under one base address from the settings; every reply is a JSON object, read by the caller.
+// The paths, fields and values the server knows are in network/Protocol.h.
 
 #include <string>
 
@@ -10,8 +11,6 @@ namespace gq {
 
 class GameServer {
  public:
-  static constexpr const char* kApp = "gemquadcd";
-
   GameServer(HttpClient& http, std::string base) : http_(http), base_(std::move(base)) {
     while (!base_.empty() && base_.back() == '/') base_.pop_back();
   }
