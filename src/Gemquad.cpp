@@ -31,6 +31,8 @@ Gemquad::Gemquad(Platform& p)
     : platform(p), misc(p.seed), server(std::make_unique<GameServer>(p.http, p.settings.serverBase)),
       pingTime_(p.scheduler, kNetworkCheckMs) {
   name = "gemquad";
+  // The main music is long and plays most of the time: it streams, the rest is decoded.
+  p.sound.setStreamed(kMainTrack);
   // The profile reads the network state to decide whether to fetch its server copy.
   checkNetwork();
   // Each service gets the pieces it works with, and nothing else of the root's.

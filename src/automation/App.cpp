@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Gemquad.h"
+#include "data/PlayerData.h"
 #include "automation/Script.h"
 #include "runtime/AppLoop.h"
 #include "runtime/Platform.h"
@@ -191,7 +192,7 @@ int runApp(int argc, char** argv) {
   if (dataDir.empty())
     store = std::make_unique<MemoryStore>();
   else
-    store = std::make_unique<FileStore>(dataDir, "gemquad");
+    store = std::make_unique<FileStore>(dataDir, PlayerData::kStoreName);
 
   // The network: the machine's own interfaces and real HTTP in the window; headless runs have
   // no interface unless told, and HTTP that never leaves the process.

@@ -34,6 +34,9 @@ class SoundSystem {
   // Plays `name` from `startMs` at `volume`, once, or looping seamlessly back to `startMs`;
   // null for an unknown name.
   virtual ChannelPtr play(const std::string& name, double startMs = 0, double volume = 1, bool loop = false) = 0;
+  // Marks a long sound that plays most of the time (the main music) to be streamed rather than
+  // held decoded; a backend without streaming ignores it.
+  virtual void setStreamed(const std::string& /*name*/) {}
 };
 
 // The length of an Ogg Vorbis file, from its last page's granule position and its rate; 0 when

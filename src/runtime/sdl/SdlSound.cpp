@@ -5,11 +5,6 @@
 
 namespace gq {
 
-namespace {
-// The main music streams (it is long and always playing); everything else is a decoded chunk.
-bool streamed(const std::string& name) { return name == "Track00"; }
-}  // namespace
-
 // A game-clock channel that also drives the mixer: stop and volume go to both.
 class HeardChannel : public SoundChannel {
  public:
@@ -135,7 +130,7 @@ ChannelPtr SdlSound::play(const std::string& name, double startMs, double volume
   if (!clock) return nullptr;
   int level = static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));
   if (!open_) return std::make_shared<HeardChannel>(*this, clock, 0, 0, nullptr);
-  if (streamed(name)) {
+  if (streamed_.count(name)) {
     if (!music_) music_ = Mix_LoadMUS((dir_ + "/" + name + ".ogg").c_str());
     if (!music_) return std::make_shared<HeardChannel>(*this, clock, -1, 0, nullptr);
     Mix_VolumeMusic(level);

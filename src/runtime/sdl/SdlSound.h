@@ -5,6 +5,7 @@
 // decoded once, when first played. Without a sound device the game goes on silent.
 
 #include <map>
+#include <set>
 #include <string>
 
 #include <SDL.h>
@@ -27,6 +28,7 @@ class SdlSound : public SoundSystem {
   bool has(const std::string& name) const override { return clock_.has(name); }
   double lengthMs(const std::string& name) const override { return clock_.lengthMs(name); }
   ChannelPtr play(const std::string& name, double startMs = 0, double volume = 1, bool loop = false) override;
+  void setStreamed(const std::string& name) override { streamed_.insert(name); }
 
  private:
   friend class HeardChannel;
@@ -37,6 +39,7 @@ class SdlSound : public SoundSystem {
   std::string dir_;
   bool open_ = false;
   std::map<std::string, Mix_Chunk*> chunks_;
+  std::set<std::string> streamed_;  // played from the file as they go; the rest is decoded
   Mix_Music* music_ = nullptr;
   unsigned musicGeneration_ = 0;  // which channel object owns the music stream
   unsigned channelGeneration_[32] = {};
