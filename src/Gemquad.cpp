@@ -75,72 +75,11 @@ void Gemquad::checkNetwork() {
 }
 
 
-// A circle of radius 50 in the middle of the screen, on top of everything, that grows ten
-// times in half a second and then calls `then`.
-static Shape* growingCircle(Gemquad& root, std::function<void()> then) {
-  auto circle = std::make_unique<Shape>("ghostMask");
-  circle->circle(0, 0, 50, Color{0, 0, 0});
-  circle->x = root.platform.stage.stageWidth() / 2;
-  circle->y = root.platform.stage.stageHeight() / 2;
-  Shape* raw = root.addChild(std::move(circle));
-  TweenOptions o;
-  o.onComplete = std::move(then);
-  root.platform.tweens.to(*raw, {{Prop::ScaleX, 10}, {Prop::ScaleY, 10}}, 0.5, o);
-  return raw;
-}
-
-void Gemquad::enterGhost() {
-  if (panelGhost) return;  // one bonus board at a time
-  ghostMask = growingCircle(*this, [this] { finEnterGhost(); });
-  goGameCombo();
-  panelGhost->setMask(ghostMask);
-  // The music crosses over to the bonus track.
-  fadeOutMusic();
-  if (musicIsOn) {
-    setUpMusicGhost(false);
-    fadeInMusicGhost();
-  }
-}
-
-void Gemquad::goGameCombo() {
-  auto board = std::make_unique<Panel>(this, 6000, 10000, 86, true, false, false, false, false, false);
-  board->x = board->y = 0;
-  panelGhost = addChild(std::move(board));
-  bringToTop(ghostMask);
-}
-
-void Gemquad::finEnterGhost() {
-  if (ghostMask) platform.scheduler.deleteLater(removeChild(ghostMask));
-  ghostMask = nullptr;
-  if (panelGhost) panelGhost->setMask(nullptr);
-  if (panel) panel->visible = false;  // hidden, it takes no touches
-}
-
-void Gemquad::backToNormalGame() {
-  if (!panel) return;
-  ghostMask = growingCircle(*this, [this] { finSalGhost(); });
-  panel->visible = true;
-  panel->setMask(ghostMask);
-  bringToTop(panel);
-  bringToTop(ghostMask);
-  if (musicIsOn) {
-    resumeMusic();
-    fadeInMusic();
-  }
-  fadeOutMusicGhost();
-}
-
-void Gemquad::finSalGhost() {
-  if (ghostMask) platform.scheduler.deleteLater(removeChild(ghostMask));
-  ghostMask = nullptr;
-  if (panel) panel->setMask(nullptr);
-  if (panelGhost) {
-    Panel* ghost = panelGhost;
-    panelGhost = nullptr;
-    platform.scheduler.deleteLater(removeChild(ghost));
-  }
-  if (panel) panel->backFromGhost(ghostPoints);
-}
+void Gemquad::enterGhost() { cursedTime_.enter(); }
+void Gemquad::goGameCombo() { cursedTime_.open(); }
+void Gemquad::finEnterGhost() { cursedTime_.opened(); }
+void Gemquad::backToNormalGame() { cursedTime_.leave(); }
+void Gemquad::finSalGhost() { cursedTime_.left(); }
 
 DisplayObject* Gemquad::openDialog(std::unique_ptr<DisplayObject> dialog, bool accountVeil) {
   auto veil = std::make_unique<Shape>(accountVeil ? "veloKesto" : "velo");

@@ -9,6 +9,7 @@
 
 #include "MusicTrack.h"
 #include "data/PlayerData.h"
+#include "display/CursedTime.h"
 #include "runtime/DisplayObject.h"
 #include "runtime/Platform.h"
 #include "runtime/Scheduler.h"
@@ -187,7 +188,7 @@ class Gemquad : public Clip {
   void playFX(const std::string& name);
   // The sound of a tile landing: every tile that lands plays its own.
   void playLanding();
-  // ---- Cursed Time: the bonus board opens and closes through a growing circle ----
+  // ---- Cursed Time: the bonus board opens and closes through a growing circle (CursedTime) ----
   Shape* ghostMask = nullptr;
   void enterGhost();
   void goGameCombo();
@@ -196,6 +197,7 @@ class Gemquad : public Clip {
   void finSalGhost();
 
  private:
+  CursedTime cursedTime_{*this};
   std::map<const DisplayObject*, DisplayObject*> veils_;
   LifeToken callerLife_;
   Timer pingTime_;

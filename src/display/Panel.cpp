@@ -30,6 +30,7 @@ Panel::Panel(Gemquad* owner, unsigned gameTime_, unsigned helpTime_, double base
       levels(*owner->playerData),
       levelView(*this),
       tutorial(*this),
+      cursedTime(*this),
       loopGame_(owner->platform.scheduler, 1000),
       fallTimer_(owner->platform.scheduler, 20),
       boomTime_(owner->platform.scheduler, 50) {
@@ -578,50 +579,13 @@ void Panel::vidaXrecompensa() { vidaXtiempo(); }
 
 // ---------------------------------------------------------------- Cursed Time
 
-DisplayObject* Panel::banner(const std::string& text, double to, double seconds,
-                             std::function<void(DisplayObject*)> then) {
-  auto pop = popup("banner", text);
-  // At the centre of the board's art.
-  Point c{kBoardX + kBoardSize / 2, kBoardY + kBoardSize / 2};
-  if (auto* art = background_->getChildByName("fondo")) c = art->getBounds(background_).center();
-  pop->x = c.x;
-  pop->y = c.y;
-  pop->scaleX = pop->scaleY = 0.2;
-  DisplayObject* raw = background_->addChild(std::move(pop));
-  TweenOptions o;
-  o.onComplete = [then = std::move(then), raw] {
-    if (then) then(raw);
-  };
-  padre->platform.tweens.to(*raw, {{Prop::ScaleX, to}, {Prop::ScaleY, to}}, seconds, o);
-  return raw;
-}
+void Panel::showComboEnter() { cursedTime.showEnter(); }
 
-void Panel::showComboEnter() {
-  DisplayObject* b = banner("  \nCursed Time \n  ", 1.5, 1.0, [this](DisplayObject*) { finShowComboEnter(); });
-  b->alpha = 0.9;
-  Glow g;
-  g.color = Color::rgb(65484);
-  g.alpha = 0.3;
-  g.blurX = g.blurY = 30;
-  g.strength = 2;
-  g.quality = 1;
-  b->glow = g;
-}
-
-void Panel::finShowComboEnter() {
-  if (auto* b = background_->getChildByName("banner")) {
-    b->glow.reset();
-    b->alpha = 1;
-    padre->platform.scheduler.deleteLater(background_->removeChild(b));
-  }
-  barraTiempo->init();
-}
+void Panel::finShowComboEnter() { cursedTime.entered(); }
 
 void Panel::backFromGhost(std::uint32_t p) {
   round.addGhostPoints(p);
-  // Each banner goes at the end of its own growth.
-  banner("Cursed Bonus\n +" + std::to_string(p), 1.2, 1.0,
-         [this](DisplayObject* b) { padre->platform.scheduler.deleteLater(background_->removeChild(b)); });
+  cursedTime.showBonus(p);
   countScoreUp();
   resumeGame();
 }

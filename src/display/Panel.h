@@ -1,8 +1,8 @@
 #pragma once
 // The board of one round on screen: the tiles standing on the round's grid, the corner pick, the
 // clears played out (shrinks, bursts, pop-ups, shakes), the fall, the idle hint, the time bar
-// and the score bar. The rules themselves live in `round` and `levels`; the tutorial and the
-// level display are collaborators of their own.
+// and the score bar. The rules themselves live in `round` and `levels`; the tutorial, the level
+// display and the Cursed Time banners are collaborators of their own.
 
 #include <array>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "display/BoardTutorial.h"
+#include "display/CursedTime.h"
 #include "display/LevelView.h"
 #include "engine/Levels.h"
 #include "engine/Round.h"
@@ -128,6 +129,7 @@ class Panel : public Clip {
   void quitaAnimPuntos(DisplayObject* popup);
 
   // ---- the Cursed Time bonus board ----
+  CursedTimeBanners cursedTime;
   void showComboEnter();
   void finShowComboEnter();
   // The main board takes the bonus board's points and resumes.
@@ -150,6 +152,7 @@ class Panel : public Clip {
  private:
   friend class BoardTutorial;
   friend class LevelView;
+  friend class CursedTimeBanners;
 
   void init();
   Bloque* makeTile(int fila, int col, double y);
@@ -169,8 +172,6 @@ class Panel : public Clip {
   void startClearWait();
   void showFlames();
   std::unique_ptr<Clip> popup(const std::string& name, const std::string& text);
-  // A banner (the pop-up art) at the centre of the board's art, growing from 0.2 to `to`.
-  DisplayObject* banner(const std::string& text, double to, double seconds, std::function<void(DisplayObject*)> then);
   void showBurst(bool fade);
   void countScoreUp();
   DisplayObject* belowTiles(std::unique_ptr<DisplayObject> effect, Cell at);
