@@ -223,6 +223,7 @@ void Gemquad::resumeApp() {
 }
 
 void Gemquad::handleActivate() {
+  away = false;
   if (platform.keepAwake) platform.keepAwake();
   if (iniciando) {
     iniciando = false;
@@ -232,7 +233,10 @@ void Gemquad::handleActivate() {
   resumeApp();
 }
 
-void Gemquad::handleDeactivate() { pauseApp(); }
+void Gemquad::handleDeactivate() {
+  away = true;
+  pauseApp();
+}
 
 void Gemquad::handleKeys() { pauseApp(); }
 

@@ -124,6 +124,8 @@ class Gemquad : public Clip {
   bool iniciando = true;  // the start-up activation has not come yet
   // From the application's pause to its resume: away from the front, or after the back key.
   bool appPaused = false;
+  // From a deactivation to the next activation: the game is not in front.
+  bool away = false;
   // The music and the board in play stop; a board the game creates meanwhile starts paused.
   void pauseApp();
   // The music and the board in play go on, as far as nothing else holds them: a board whose

@@ -94,6 +94,33 @@ TEST(StaysPaused, AFocusChangeLeavesABoardWhosePausePanelIsUpPausedUntilResume) 
   }
 }
 
+TEST(StaysPaused, TheResumeButtonAwayFromTheFrontLeavesTheClockForTheGamesReturn) {
+  // Away from the front, the pause panel's Resume closes the panel but the round waits for the
+  // game to come back; after the back key alone, with the game still in front, it plays on.
+  for (bool backKey : {false, true}) {
+    SCOPED_TRACE(backKey ? "after the back key" : "away from the front");
+    Held g;
+    g.p->pausarJuego();
+    if (backKey)
+      g.root->handleKeys();
+    else
+      g.away();
+    g.p->resumirJuego();
+    EXPECT_EQ(g.p->panelPausa, nullptr);
+    EXPECT_FALSE(g.veil(g.p)->visible);
+    EXPECT_EQ(g.root->appPaused, !backKey);
+    EXPECT_EQ(g.p->gameInPause, !backKey);
+    EXPECT_EQ(g.ticks(g.p), backKey);
+    EXPECT_EQ(g.root->gameMusic[0].playing(), backKey) << "music only in front";
+    if (!backKey) {
+      g.back();
+      EXPECT_FALSE(g.p->gameInPause);
+      EXPECT_TRUE(g.ticks(g.p));
+      EXPECT_TRUE(g.root->gameMusic[0].playing());
+    }
+  }
+}
+
 TEST(StaysPaused, TheEndPanelsVeilOutlivesAFocusChangeAndCoversThePauseButton) {
   Held g;
   g.wait(61000);

@@ -511,9 +511,10 @@ void Panel::resumirJuego() {
   }
   if (auto* velo = background_->getChildByName("velo")) velo->visible = false;
   tileLayer_->dropShadow.reset();
-  // The player's Resume is the player at the game: an application pause that no activation has
-  // ended yet (the back key, the window left in front) ends with it.
-  if (padre->appPaused) padre->resumeApp();
+  // The player's Resume is the player at the game: an application pause of the back key that
+  // left the game in front ends with it. Away from the front the round waits for the game to
+  // come back.
+  if (padre->appPaused && !padre->away) padre->resumeApp();
   resumeGame();
 }
 
