@@ -59,10 +59,14 @@ Gemquad::~Gemquad() {
 }
 
 void Gemquad::start() {
-  // The menu, with its splash; then the music fading in, and the network check every 30 s.
+  // The menu, with its splash; then the music fading in, unless the player switched it off,
+  // and the network check every 30 s.
   menu = addChild(std::make_unique<MainMenu>(this));
-  setUpMusic(false);
-  fadeInMusic();
+  musicIsOn = playerData->music();
+  if (musicIsOn) {
+    setUpMusic(false);
+    fadeInMusic();
+  }
   pingTime_.start();
   checkNetwork();
 }
@@ -157,17 +161,11 @@ void Gemquad::setGenericToBottom() {
 
 void Gemquad::switchMusic(bool on) {
   if (!on) {
-    if (ghostMusic)
-      pauseMusicGhost();
-    else
-      pauseMusic();
+    silenceMusic();
     musicIsOn = false;
   } else {
     musicIsOn = true;
-    if (ghostMusic)
-      resumeMusicGhost();
-    else
-      resumeMusic();
+    if (musicHeard()) playMusicInUse();
   }
   playerData->music(musicIsOn);
   playerData->save(SaveMoment::SettingChanged);
@@ -209,33 +207,23 @@ void Gemquad::kill(DisplayObject* dialog, bool) {
 }
 
 void Gemquad::pauseApp() {
-  if (musicIsOn) {
-    if (ghostMusic)
-      pauseMusicGhost();
-    else
-      pauseMusic();
-  }
-  if (panelGhost)
-    panelGhost->pauseGame();
-  else if (panel)
-    panel->pauseGame();
+  // Once: the back key, then the window minimised, make one pause.
+  if (appPaused) return;
+  appPaused = true;
+  if (musicIsOn) silenceMusic();
+  if (Panel* b = boardInPlay()) b->pauseGame();
 }
 
 void Gemquad::resumeApp() {
-  if (musicIsOn) {
-    if (ghostMusic)
-      resumeMusicGhost();
-    else
-      resumeMusic();
-  }
+  if (!appPaused) return;
+  appPaused = false;
+  if (musicIsOn) playMusicInUse();
   // The main board stays paused under a bonus board.
-  if (panelGhost)
-    panelGhost->resumeGame();
-  else if (panel)
-    panel->resumeGame();
+  if (Panel* b = boardInPlay()) b->resumeGame();
 }
 
 void Gemquad::handleActivate() {
+  away = false;
   if (platform.keepAwake) platform.keepAwake();
   if (iniciando) {
     iniciando = false;
@@ -245,7 +233,10 @@ void Gemquad::handleActivate() {
   resumeApp();
 }
 
-void Gemquad::handleDeactivate() { pauseApp(); }
+void Gemquad::handleDeactivate() {
+  away = true;
+  pauseApp();
+}
 
 void Gemquad::handleKeys() { pauseApp(); }
 
@@ -265,7 +256,7 @@ void Gemquad::exitGame() {
   }
   if (ghostWasUp) {
     stopMusicGhost();
-    if (musicIsOn) resumeMusic();
+    if (musicHeard()) resumeMusic();
   }
   // Back on the menu as it was left, the top bar at the top sliding in.
   if (genericBar) genericBar->hide();

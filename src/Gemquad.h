@@ -95,7 +95,8 @@ class Gemquad : public Clip {
   void setUpGenericBar();
   void setGenericToTop();
   void setGenericToBottom();
-  // The music switch of the top bar: stops or starts the track in use and keeps the choice.
+  // The music switch of the top bar: stops both tracks, or starts the track in use, and keeps
+  // the choice in the profile, which the next start-up follows.
   void switchMusic(bool on);
 
   // ---- dialogs, each on a veil of its own ----
@@ -121,8 +122,17 @@ class Gemquad : public Clip {
 
   // ---- the application's life ----
   bool iniciando = true;  // the start-up activation has not come yet
+  // From the application's pause to its resume: away from the front, or after the back key.
+  bool appPaused = false;
+  // From a deactivation to the next activation: the game is not in front.
+  bool away = false;
+  // The music and the board in play stop; a board the game creates meanwhile starts paused.
   void pauseApp();
+  // The music and the board in play go on, as far as nothing else holds them: a board whose
+  // pause panel is up waits for the player's Resume (Panel::resumeGame).
   void resumeApp();
+  // The board whose clock runs: the bonus board while it is up, else the round's; or none.
+  Panel* boardInPlay() const { return panelGhost ? panelGhost : panel; }
   void handleActivate();
   void handleDeactivate();
   // The platform's back key (Escape on desktop).
@@ -164,8 +174,10 @@ class Gemquad : public Clip {
                                       MusicTrack{platform.sound, platform.tweens, kBonusTrack}};
   // The channel of a track's last start; null until it first starts.
   const ChannelPtr& gameMusicChannel(std::size_t track) const { return gameMusic[track].channel(); }
-  bool musicIsOn = true;
+  bool musicIsOn = true;     // the player's switch, as the profile kept it at start-up
   bool ghostMusic = false;  // the bonus track is the one in use
+  // Whether music is to be heard now: switched on, and the game in front.
+  bool musicHeard() const { return musicIsOn && !appPaused; }
   // Where the bonus track was last paused, in ms; it always starts there.
   double pausePosGhost() const { return gameMusic[1].pausePos(); }
   ChannelPtr fxChannel;
@@ -184,6 +196,13 @@ class Gemquad : public Clip {
   void stopMusicGhost();
   void fadeInMusicGhost();
   void fadeOutMusicGhost();
+  // Nothing is heard any more, at once: the track in use pauses (the bonus track keeps its
+  // place) and the other stops with its fade. A bonus track on its way out is done with, as
+  // the end of its fade would have it, so that the main track is the one in use afterwards.
+  void silenceMusic();
+  // The track in use plays again, audible: the bonus track where it was paused, else the main
+  // track from its beginning.
+  void playMusicInUse();
   // One effect by its name (one of kEffects); any other name plays nothing.
   void playFX(const std::string& name);
   // The sound of a tile landing: every tile that lands plays its own.

@@ -23,6 +23,22 @@ void Gemquad::fadeOutMusicGhost() {
     gameMusic[1].fadeOut([this] { stopMusicGhost(); });
 }
 
+void Gemquad::silenceMusic() {
+  if (ghostMusic && gameMusic[1].fadingOut()) stopMusicGhost();
+  if (ghostMusic)
+    pauseMusicGhost();
+  else
+    gameMusic[1].stop();
+  pauseMusic();
+}
+
+void Gemquad::playMusicInUse() {
+  if (ghostMusic)
+    resumeMusicGhost();
+  else
+    resumeMusic();
+}
+
 void Gemquad::playFX(const std::string& name) {
   for (const Effect& e : kEffects)
     if (name == e.name) {

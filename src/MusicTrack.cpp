@@ -52,6 +52,7 @@ void MusicTrack::fade(double to, std::function<void()> then) {
   o.ease = Ease::quadOut();
   o.onComplete = std::move(then);
   std::weak_ptr<SoundChannel> weak = channel_;
+  fadeTo_ = to;
   fade_ = tweens_.value(
       channel_->volume(), to, kFadeSeconds,
       [weak](double v) {

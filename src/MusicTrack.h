@@ -27,6 +27,8 @@ class MusicTrack {
   // The channel of its last start; null until it first starts.
   const ChannelPtr& channel() const { return channel_; }
   bool playing() const { return channel_ && channel_->playing(); }
+  // Whether it is on its way to silence (fadeOut), to stop at the end of the fade.
+  bool fadingOut() const { return fade_ && !fade_->finished() && fadeTo_ == 0; }
   // Where its last pause left it, in ms; 0 until it is first paused.
   double pausePos() const { return pausePos_; }
 
@@ -54,6 +56,7 @@ class MusicTrack {
   ChannelPtr channel_;
   double pausePos_ = 0;
   TweenPtr fade_;
+  double fadeTo_ = 0;  // the volume the last fade went to
   Lifetime life_;  // the fades die with the track
 };
 

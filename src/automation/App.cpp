@@ -128,13 +128,13 @@ class ScriptDriver : public Driver {
 // The script named on the command line, playing `root` and writing its screenshots with
 // `shot`; null (said on stderr) when it cannot be read.
 std::unique_ptr<ScriptDriver> loadScript(const std::string& file, Stage& stage, Gemquad& root,
-                                         std::function<bool(const std::string&)> shot) {
+                                         std::function<bool(const std::string&)> shot, Front& front) {
   std::vector<std::string> lines;
   if (!Script::load(file, lines)) {
     std::fprintf(stderr, "gemquad: cannot read script %s\n", file.c_str());
     return nullptr;
   }
-  Script::Host host{stage, root, std::move(shot)};
+  Script::Host host{stage, root, std::move(shot), &front};
   return std::make_unique<ScriptDriver>(std::make_unique<Script>(host, std::move(lines), file));
 }
 
@@ -250,19 +250,20 @@ int runApp(int argc, char** argv) {
       if (!shots) shots = std::make_unique<ShotRenderer>(clips, text);
       return shots->shot(stage, file);
     };
+    // The game's place in front, which the window's focus moves, and a script's lines too.
+    Front front({[g] { g->handleActivate(); }, [g] { g->handleDeactivate(); }, [g] { g->handleKeys(); }});
     if (o.headless) {
-      auto script = loadScript(o.script, stage, *g, shot);
-      code = script ? HeadlessLoop{scheduler, *http, o.realHttp}.run(*script) : 2;
+      auto script = loadScript(o.script, stage, *g, shot, front);
+      code = script ? HeadlessLoop{scheduler, *http, o.realHttp}.run(*script, &front) : 2;
     } else {
       SdlWindow window(scheduler, stage, clips, text);
-      LoopEvents events{[g] { g->handleActivate(); }, [g] { g->handleDeactivate(); }, [g] { g->handleKeys(); }};
       std::unique_ptr<ScriptDriver> script;
       if (!window.open({o.width, o.height, phase, startMs}))
         code = 1;
-      else if (!o.script.empty() && !(script = loadScript(o.script, stage, *g, shot)))
+      else if (!o.script.empty() && !(script = loadScript(o.script, stage, *g, shot, front)))
         code = 2;
       else
-        code = window.run(events, script.get());
+        code = window.run(front, script.get());
     }
     stage.removeChildren();
   }

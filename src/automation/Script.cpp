@@ -113,6 +113,11 @@ json levelUp(const Panel& p) {
           {"share", shown(p.levelView.levelUp, "bt_share")}};
 }
 
+bool veilShown(const Panel& p) {
+  const DisplayObject* v = p.background() ? p.background()->getChildByName("velo") : nullptr;
+  return v && v->visible;
+}
+
 json boardState(const Panel& p) {
   json m = json::array();
   for (auto& row : p.round.matriz) m.push_back(row);
@@ -145,6 +150,9 @@ json boardState(const Panel& p) {
                                   : json(nullptr)},
           {"bubble", p.tutorial.tutorialText()},
           {"clockShown", p.barraTiempo && p.barraTiempo->visible},
+          {"ticking", p.barraTiempo && p.barraTiempo->ticking()},
+          {"pausePanel", p.panelPausa != nullptr},
+          {"veil", veilShown(p)},
           {"experienceBar", experienceBar(p)},
           {"endPanel", endPanel(p)},
           {"levelUp", levelUp(p)}};
@@ -202,6 +210,7 @@ json Script::state() const {
   s["screens"] = screens;
   s["profile"] = host_.root.playerData->record();
   s["hasNet"] = host_.root.hasNet;
+  s["appPaused"] = host_.root.appPaused;
   json tracks = json::array();
   for (const MusicTrack& track : host_.root.gameMusic) {
     const ChannelPtr& ch = track.channel();

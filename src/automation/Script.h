@@ -5,9 +5,13 @@
 //   wait MS | tap X Y | tap PATH | cell ROW COL | board K1 ... K64 | profile {"KEY": VALUE, ...}
 //   type PATH "TEXT" | shot FILE.png | dump FILE.json | expect POINTER VALUE
 //   expect-text PATH VALUE | expect-shown PATH true|false | expect-frame PATH N | call FILE | quit
+//   background | foreground
 //
 // `call FILE` runs the lines of another script in place, FILE being found from the folder of
 // the script that calls it; a message about one of its lines names that file and line.
+//
+// `background` and `foreground` take the game away from the front (the window losing the focus,
+// or minimised) and bring it back, as the window does: each change is told to the game once.
 
 #include <cstddef>
 #include <functional>
@@ -22,6 +26,7 @@
 
 namespace gq {
 
+class Front;
 class Gemquad;
 
 class Script {
@@ -31,6 +36,7 @@ class Script {
     Stage& stage;
     Gemquad& root;
     std::function<bool(const std::string& file)> shot;  // writes the current frame as a PNG
+    Front* front = nullptr;  // the program's place in front, which `background` and `foreground` move
   };
 
   enum class Status { Running, Waiting, Done, Failed, Error };

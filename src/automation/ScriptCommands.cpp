@@ -8,6 +8,7 @@
 #include "Gemquad.h"
 #include "automation/Script.h"
 #include "display/Panel.h"
+#include "runtime/AppLoop.h"
 
 namespace gq {
 
@@ -191,6 +192,10 @@ struct Script::Commands {
     return Status::Running;
   }
 
+  // The game leaves the front, or comes back to it, as with the window's focus.
+  static Outcome background(Script& s, const Line& l) { return front(s, l, false); }
+  static Outcome foreground(Script& s, const Line& l) { return front(s, l, true); }
+
   // Runs the lines of FILE, found from the calling script's folder, in place of this one; the
   // run goes on after it once it has run to its end.
   static Outcome call(Script& s, const Line& l) {
@@ -214,6 +219,17 @@ struct Script::Commands {
   }
 
  private:
+  static Outcome front(Script& s, const Line& l, bool inFront) {
+    if (l.words.size() != 1) return badArguments;
+    Front* f = s.host_.front;
+    if (!f) return s.error("this run has no front to leave or come back to");
+    if (inFront)
+      f->gained();
+    else
+      f->lost();
+    return Status::Running;
+  }
+
   // The board that touches and boards go to: the bonus board while it is up.
   static Panel* board(Script& s) {
     Panel* p = s.host_.root.panelGhost ? s.host_.root.panelGhost : s.host_.root.panel;
@@ -237,6 +253,8 @@ const Script::Command* Script::command(std::string_view name) {
       {"expect-shown", "expect-shown PATH true|false", &Commands::expectShown},
       {"expect-frame", "expect-frame PATH N", &Commands::expectFrame},
       {"call", "call FILE", &Commands::call},
+      {"background", "background", &Commands::background},
+      {"foreground", "foreground", &Commands::foreground},
   };
   for (const Command& c : table)
     if (c.name == name) return &c;

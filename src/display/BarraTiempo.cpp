@@ -43,7 +43,8 @@ void BarraTiempo::launchTime() {
   over_ = false;
   tick_.stop();
   tick_.reset();
-  tick_.start();
+  // On a paused board the countdown starts when the board resumes (resumeTime).
+  if (!board_->gameInPause) tick_.start();
 }
 
 void BarraTiempo::pushTime(unsigned seconds) {

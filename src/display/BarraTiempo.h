@@ -28,6 +28,7 @@ class BarraTiempo : public Clip {
 
   // Builds the view and starts the countdown (once per board).
   void init();
+  // Starts the countdown afresh; on a paused board it waits for resumeTime.
   void launchTime();
   // Adds seconds, never beyond the full time; the display follows at the next tick.
   void pushTime(unsigned seconds);

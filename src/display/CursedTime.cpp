@@ -27,11 +27,14 @@ void CursedTime::enter() {
   r.ghostMask = growingCircle([&r] { r.finEnterGhost(); });
   r.goGameCombo();
   r.panelGhost->setMask(r.ghostMask);
-  // The music crosses over to the bonus track.
+  // The music crosses over to the bonus track; away from the front, the bonus track is the one
+  // to play when the game comes back.
   r.fadeOutMusic();
-  if (r.musicIsOn) {
+  if (r.musicHeard()) {
     r.setUpMusicGhost(false);
     r.fadeInMusicGhost();
+  } else if (r.musicIsOn) {
+    r.ghostMusic = true;
   }
 }
 
@@ -59,7 +62,7 @@ void CursedTime::leave() {
   r.panel->setMask(r.ghostMask);
   r.bringToTop(r.panel);
   r.bringToTop(r.ghostMask);
-  if (r.musicIsOn) {
+  if (r.musicHeard()) {
     r.resumeMusic();
     r.fadeInMusic();
   }

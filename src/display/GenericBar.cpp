@@ -48,6 +48,9 @@ void GenericBar::addedToStage() {
     b.gotoAndStop(turnOff ? 2 : 1);
     root->switchMusic(!turnOff);
   });
+  // The switch as the game started: frame 1 music on, frame 2 off.
+  if (auto* music = dynamic_cast<Clip*>(art->findByName("bt_music")))
+    music->gotoAndStop(root->musicIsOn ? 1 : 2);
   button("bt_idioma", [root](Clip&) { root->setUpLanguage(); });
   button("bt_login", [root](Clip&) { root->openRegister(); });
   button("bt_ranking", [root](Clip&) { root->openRanking(); });

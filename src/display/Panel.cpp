@@ -113,6 +113,8 @@ void Panel::init() {
   background_->addChild(std::move(timeBar));
 
   levels.startRound(false);
+  // A board made while the application is paused is the one in play: it waits with it.
+  if (padre->appPaused) pauseGame();
 
   // No clock until the tutorial's last step; the bubble and the hand show what to do.
   if (tutorialMode) tutorial.begin();
@@ -467,13 +469,13 @@ void Panel::finGame() {
   levelView.starsCounter = 0;
 }
 
-// The veil over the tiles, under the score bar (whose pause button stays in reach).
+// The veil over the whole board, the score bar and its pause button included; the board's
+// panels lie above it.
 void Panel::showVeil() {
   DisplayObject* velo = background_->getChildByName("velo");
   if (!velo) return;
   velo->visible = true;
-  auto own = background_->removeChild(velo);
-  background_->addChildAt(std::move(own), background_->childIndex(tileClip_) + 1);
+  background_->bringToTop(velo);
 }
 
 void Panel::pauseButton(bool resume) {
@@ -494,10 +496,7 @@ void Panel::pausarJuego() {
   if (isEnd || tutorialMode) return;
   pauseButton(true);
   pauseGame();
-  if (auto* velo = background_->getChildByName("velo")) {
-    velo->visible = true;
-    background_->bringToTop(velo);
-  }
+  showVeil();
   auto pause = std::make_unique<PanelPausa>(this);
   panelPausa = addChild(std::move(pause));
 }
@@ -506,12 +505,17 @@ void Panel::resumirJuego() {
   if (isEnd || tutorialMode) return;
   if (padre->genericBar) padre->genericBar->hide();
   pauseButton(false);
-  resumeGame();
-  tileLayer_->dropShadow.reset();
   if (panelPausa) {
     padre->platform.scheduler.deleteLater(removeChild(panelPausa));
     panelPausa = nullptr;
   }
+  if (auto* velo = background_->getChildByName("velo")) velo->visible = false;
+  tileLayer_->dropShadow.reset();
+  // The player's Resume is the player at the game: an application pause of the back key that
+  // left the game in front ends with it. Away from the front the round waits for the game to
+  // come back.
+  if (padre->appPaused && !padre->away) padre->resumeApp();
+  resumeGame();
 }
 
 void Panel::pauseGame() {
@@ -519,9 +523,15 @@ void Panel::pauseGame() {
   if (barraTiempo) barraTiempo->pauseTime();
 }
 
+bool Panel::held() const {
+  return panelPausa || padre->appPaused || (padre->panelGhost && padre->panelGhost != this);
+}
+
 void Panel::resumeGame() {
+  if (held()) return;
   gameInPause = false;
-  if (auto* velo = background_ ? background_->getChildByName("velo") : nullptr) velo->visible = false;
+  // An ended round keeps the veil under its end panel.
+  if (auto* velo = background_ && !isEnd ? background_->getChildByName("velo") : nullptr) velo->visible = false;
   round.resumed();
   if (barraTiempo) barraTiempo->resumeTime();
 }

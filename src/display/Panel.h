@@ -94,8 +94,15 @@ class Panel : public Clip {
   void finGame();
   void pausarJuego();
   void resumirJuego();
+  // The clock stops. Every clock the board starts afterwards (the bonus banner's end, the
+  // tutorial's last fall, a replay) waits for resumeGame.
   void pauseGame();
+  // The clock runs again and the veil goes, unless something still holds the board (held);
+  // then the clock waits for that to end, and an ended round keeps its veil.
   void resumeGame();
+  // Whether the board must stay paused: its pause panel is up (only the player's Resume ends
+  // it), the application is paused, or a bonus board lies above it.
+  bool held() const;
   void reInit();
   void exitGame();
   void showAd();

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace gq {
 
@@ -14,6 +15,34 @@ struct LoopEvents {
   std::function<void()> activated;    // it came to the front (focus, restored, shown)
   std::function<void()> deactivated;  // it left the front (focus lost, minimised, hidden)
   std::function<void()> back;         // the platform's back key (Escape on desktop)
+};
+
+// Whether the program is in front, telling the program each change once, whatever brings it:
+// the window's focus, its minimising and restoring, or a script's `background` and
+// `foreground` lines. A program starts away from the front; its first arrival there is the
+// start-up activation.
+class Front {
+ public:
+  explicit Front(LoopEvents events) : events_(std::move(events)) {}
+
+  const LoopEvents& events() const { return events_; }
+  bool inFront() const { return inFront_; }
+  // It came to the front: `activated`, unless it was there already.
+  void gained() {
+    if (inFront_) return;
+    inFront_ = true;
+    if (events_.activated) events_.activated();
+  }
+  // It left the front: `deactivated`, unless it was away already.
+  void lost() {
+    if (!inFront_) return;
+    inFront_ = false;
+    if (events_.deactivated) events_.deactivated();
+  }
+
+ private:
+  LoopEvents events_;
+  bool inFront_ = false;
 };
 
 // Plays the program from outside, a step at a time, between waits.

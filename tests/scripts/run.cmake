@@ -1,9 +1,18 @@
 # Runs a headless script and checks the program's exit status.
-#   cmake -DGAME=... -DSCRIPT=... -DEXPECTED=0 [-DARGS="..."] [-DDATA_DIR=... -DSTORED=1] -P run.cmake
+#   cmake -DGAME=... -DSCRIPT=... -DEXPECTED=0 [-DARGS="..."] [-DDATA_DIR=... -DSTORED=1]
+#         [-DBEFORE=FIRST.gqs] -P run.cmake
 separate_arguments(extra UNIX_COMMAND "${ARGS}")
 if(DEFINED DATA_DIR)
   file(REMOVE_RECURSE ${DATA_DIR})
   list(APPEND extra --data-dir ${DATA_DIR})
+endif()
+# A run before, on the same profile (the data folder), whose script must pass.
+if(DEFINED BEFORE)
+  execute_process(COMMAND ${GAME} --headless --seed 5 ${extra} --script ${BEFORE}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT "${rc}" STREQUAL "0")
+    message(FATAL_ERROR "the run before, ${BEFORE}, ended with status ${rc}\n${out}${err}")
+  endif()
 endif()
 execute_process(COMMAND ${GAME} --headless --seed 5 ${extra} --script ${SCRIPT}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -7,8 +7,9 @@
 
 namespace gq {
 
-int HeadlessLoop::run(Driver& driver) {
+int HeadlessLoop::run(Driver& driver, Front* front) {
   constexpr double kFrameMs = 1000.0 / 60;
+  if (front) front->gained();
   for (;;) {
     std::optional<double> wait = driver.step();
     if (!wait) return driver.exitCode();

@@ -15,8 +15,9 @@ struct HeadlessLoop {
   HttpClient& http;
   bool realPeers = false;  // the HTTP client talks to real servers
 
-  // Runs the driver to its end; its exit status.
-  int run(Driver& driver);
+  // Runs the driver to its end; its exit status. A run without a window is in front from its
+  // start, as a window is once shown: `front`, if given, arrives there before the first step.
+  int run(Driver& driver, Front* front = nullptr);
 };
 
 }  // namespace gq

@@ -50,7 +50,7 @@ struct SdlWindow::Impl {
     ren = nullptr;
     win = nullptr;
   }
-  int run(const LoopEvents& events, Driver* driver);
+  int run(Front& front, Driver* driver);
 };
 
 SdlWindow::SdlWindow(Scheduler& scheduler, Stage& stage, const ClipLibrary& clips, SdlText& text)
@@ -99,14 +99,15 @@ bool SdlWindow::open(const Options& o) {
   return true;
 }
 
-int SdlWindow::run(const LoopEvents& events, Driver* driver) {
+int SdlWindow::run(Front& front, Driver* driver) {
   if (!impl_->draw) return 1;
-  int code = impl_->run(events, driver);
+  int code = impl_->run(front, driver);
   impl_->close();
   return code;
 }
 
-int SdlWindow::Impl::run(const LoopEvents& events, Driver* driver) {
+int SdlWindow::Impl::run(Front& front, Driver* driver) {
+  const LoopEvents& events = front.events();
   auto tell = [](const std::function<void()>& f) {
     if (f) f();
   };
@@ -121,7 +122,6 @@ int SdlWindow::Impl::run(const LoopEvents& events, Driver* driver) {
   double last = realMs();
   double driverResume = 0;  // real time at which the driver's wait is over
   bool running = true;
-  bool inFront = false;
 
   while (running) {
     SDL_Event e;
@@ -139,18 +139,11 @@ int SdlWindow::Impl::run(const LoopEvents& events, Driver* driver) {
           // The game is in front while the window has the focus and is not minimised; each
           // change is told once, whichever events bring it.
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
-              e.window.event == SDL_WINDOWEVENT_SHOWN) {
-            if (!inFront) {
-              inFront = true;
-              tell(events.activated);
-            }
-          } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-                     e.window.event == SDL_WINDOWEVENT_HIDDEN) {
-            if (inFront) {
-              inFront = false;
-              tell(events.deactivated);
-            }
-          }
+              e.window.event == SDL_WINDOWEVENT_SHOWN)
+            front.gained();
+          else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                   e.window.event == SDL_WINDOWEVENT_HIDDEN)
+            front.lost();
           break;
         case SDL_KEYDOWN:
           if (e.key.keysym.sym == SDLK_BACKSPACE && stage.focus())

@@ -36,8 +36,9 @@ class SdlWindow {
   bool open(const Options& o);
 
   // Runs until the window is closed, or the driver (if any) has finished; the exit status: 0,
-  // or the driver's. The window closes when it returns.
-  int run(const LoopEvents& events, Driver* driver = nullptr);
+  // or the driver's. The window's focus and minimising move `front`; its back key is told to
+  // `front`'s events. The window closes when it returns.
+  int run(Front& front, Driver* driver = nullptr);
 
  private:
   struct Impl;
