@@ -118,7 +118,7 @@ TEST_F(ScriptCall, AFolderIsNoScriptToCall) {
   std::string top = write("top.gqs", "call sub\n");
   Script s = script(top);
   EXPECT_EQ(run(s, g), Script::Status::Error);
-  EXPECT_EQ(s.message(), top + ":1: cannot read script " + (dir / "sub").string());
+  EXPECT_EQ(s.message(), top + ":1: cannot read script " + (dir / "sub").string() + " (a folder, not a file)");
 }
 
 }  // namespace
