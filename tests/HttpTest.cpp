@@ -202,6 +202,13 @@ class Http : public ::testing::Test {
       else
         res.set_redirect("/hop?n=" + std::to_string(n - 1));
     });
+    // Wherever `to` says, with the status `code` (302 unless told).
+    auto go = [](const httplib::Request& req, httplib::Response& res) {
+      int code = req.has_param("code") ? std::stoi(req.get_param_value("code")) : 302;
+      res.set_redirect(req.get_param_value("to"), code);
+    };
+    server_.Get("/go", go);
+    server_.Post("/go", go);
     // Somewhere only http and https may lead: libcurl would follow ftp by default.
     server_.Get("/to-ftp", [](const httplib::Request&, httplib::Response& res) {
       res.set_redirect("ftp://127.0.0.1:9/x");
@@ -335,6 +342,84 @@ TEST_F(Http, StatusesRedirectsAndSizeCaps) {
       EXPECT_NE(out.why.find(c.expect), std::string::npos) << out.why;
     }
   }
+}
+
+// A redirect is followed only to the same scheme, host and port, without a user or a password;
+// a form goes on after 307 and 308 only.
+TEST_F(Http, RedirectsStayWithTheSameSchemeHostAndPort) {
+  CurlHttpClient& http = client();
+  const std::string port = std::to_string(port_);
+  struct Case {
+    std::string to;
+    bool post;
+    int code;
+    const char* method;  // the request that landed, or nullptr: refused
+  } cases[] = {
+      {"/echo", false, 302, "GET"},
+      {"http://127.0.0.1:" + port + "/echo", false, 301, "GET"},
+      {"http://localhost:" + port + "/echo", false, 302, nullptr},  // the same machine, another host
+      {"http://127.0.0.1:1/echo", false, 302, nullptr},
+      {"https://127.0.0.1:" + port + "/echo", false, 302, nullptr},
+      {"http://user:pw@127.0.0.1:" + port + "/echo", false, 302, nullptr},
+      {"/echo", true, 303, "GET"},
+      {"/echo", true, 302, "GET"},
+      {"/echo", true, 307, "POST"},
+      {"/echo", true, 308, "POST"},
+      {"http://localhost:" + port + "/echo", true, 307, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to + (c.post ? " POST " : " GET ") + std::to_string(c.code));
+    Outcome out;
+    Fields where{{"to", c.to}, {"code", std::to_string(c.code)}};
+    if (c.post)
+      http.post(withQuery(url("/go"), where), {{"form", "kept"}}, out.onReply(), out.onError());
+    else
+      http.get(url("/go"), where, out.onReply(), out.onError());
+    ASSERT_TRUE(pump(scheduler, [&] { return http.inFlight() == 0; }));
+    ASSERT_EQ(out.reports(), 1);
+    if (!c.method) {
+      ASSERT_EQ(out.errors, 1) << out.body;
+      EXPECT_NE(out.why.find("redirect not allowed"), std::string::npos) << out.why;
+      continue;
+    }
+    ASSERT_EQ(out.replies, 1) << out.why;
+    json j = json::parse(out.body);
+    EXPECT_EQ(j["method"], c.method);
+    EXPECT_EQ(j["body"], std::string(c.method) == "POST" ? "form=kept" : "");
+  }
+}
+
+TEST_F(Http, AnAddressWithAUserOrAPasswordIsNeverAsked) {
+  CurlHttpClient& http = client();
+  for (std::string address : {"http://user:pw@127.0.0.1:" + std::to_string(port_) + "/echo",
+                              "http://user@127.0.0.1:" + std::to_string(port_) + "/echo"}) {
+    Outcome out;
+    http.get(address, {}, out.onReply(), out.onError());
+    ASSERT_TRUE(pump(scheduler, [&] { return http.inFlight() == 0; }));
+    ASSERT_EQ(out.errors, 1) << address;
+    EXPECT_NE(out.why.find("user or a password"), std::string::npos) << out.why;
+  }
+}
+
+TEST(HttpRedirect, TheRule) {
+  struct Case {
+    const char* from;
+    const char* to;
+    bool allowed;
+  } cases[] = {
+      {"https://a.example.org/x", "https://a.example.org/y?z=1", true},
+      {"https://a.example.org/x", "https://A.Example.org:443/y", true},
+      {"http://127.0.0.1:8080/x", "http://127.0.0.1:8080/y", true},
+      {"https://a.example.org/x", "http://a.example.org/x", false},
+      {"http://a.example.org/x", "https://a.example.org/x", false},
+      {"https://a.example.org/x", "https://b.example.org/x", false},
+      {"https://a.example.org/x", "https://a.example.org.evil.org/x", false},
+      {"https://a.example.org/x", "https://a.example.org:8443/x", false},
+      {"https://a.example.org/x", "https://u:p@a.example.org/x", false},
+      {"https://a.example.org/x", "ftp://a.example.org/x", false},
+      {"https://a.example.org/x", "not an address", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(redirectAllowed(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
 }
 
 TEST_F(Http, BrokenPeersEndInOneError) {

@@ -160,6 +160,40 @@ TEST(Registration, TheEmailWayWithAWrongThenALowerCaseCode) {
   EXPECT_EQ(g.notice(), "\n\nWe added 10 lives to your account.");
 }
 
+// A reply nested 100000 deep or over the reply cap is no reply: the panel keeps waiting and
+// nothing of it is stored, on both ways.
+TEST(Registration, AReplyTooDeepOrTooLargeIsNoReply) {
+  const std::string deep = R"({"success": true, "code": "AB12CD", "user": )" + std::string(100000, '[') +
+                           std::string(100000, ']') + "}";
+  const std::string large = R"({"success": true, "code": "AB12CD", "user": "u-1", "pad": ")" +
+                            std::string(1024 * 1024, 'p') + "\"}";
+  for (const std::string* reply : {&deep, &large}) {
+    for (bool social : {false, true}) {
+      SCOPED_TRACE(social ? "social" : "e-mail");
+      Reg g(true, json{{"login", "succeed"}, {"id", "4242"}});
+      std::uint32_t lives = g.profile().lives();
+      g.open();
+      if (social) {
+        g.tap("bt_fb");
+        g.wait(2000);  // the log-in and the player's own record
+      } else {
+        g.signUp();
+      }
+      std::vector<ScriptedHttp::Request> asked;
+      for (const auto& q : g.http.pending())
+        if (q.url.find("/register") != std::string::npos) asked.push_back(q);
+      ASSERT_EQ(asked.size(), 1u);
+      g.http.reply(asked[0].id, *reply);
+      g.wait(10);
+      EXPECT_TRUE(g.panel()->waiting());
+      EXPECT_EQ(g.frame(), 4);
+      EXPECT_EQ(g.profile().KestoId(), "");
+      EXPECT_EQ(g.profile().validationCode(), "");
+      EXPECT_EQ(g.profile().lives(), lives);
+    }
+  }
+}
+
 TEST(Registration, AnExistingEmailAccountComesBack) {
   for (bool validated : {true, false}) {
     Reg g;

@@ -9,6 +9,7 @@
 
 #include "Fixture.h"
 #include "automation/Script.h"
+#include "runtime/BoundedRead.h"
 
 namespace gq {
 namespace {
@@ -118,7 +119,78 @@ TEST_F(ScriptCall, AFolderIsNoScriptToCall) {
   std::string top = write("top.gqs", "call sub\n");
   Script s = script(top);
   EXPECT_EQ(run(s, g), Script::Status::Error);
-  EXPECT_EQ(s.message(), top + ":1: cannot read script " + (dir / "sub").string());
+  EXPECT_EQ(s.message(), top + ":1: cannot read script " + (dir / "sub").string() + " (a folder, not a file)");
+}
+
+// Every numeric argument is a finite number within its command's range, every JSON argument is
+// bounded as all outside JSON is, and a pointer that cannot name anything is a mistake: each
+// ends the run with a message and status 2, never a hang or a crash.
+TEST_F(ScriptCall, ArgumentsOutOfRangeAreMistakesOfTheScript) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  std::string board = "board";
+  for (int i = 0; i < 63; ++i) board += " 1";
+  struct Case {
+    std::string line;
+    const char* message;
+  } cases[] = {
+      {"wait inf", "usage: wait MS (0 to 3600000)"},
+      {"wait nan", "usage: wait MS"},
+      {"wait 1e12", "usage: wait MS"},
+      {"wait 3600001", "usage: wait MS"},
+      {"wait -1", "usage: wait MS"},
+      {"wait 0x10", "usage: wait MS"},
+      {"wait 10ms", "usage: wait MS"},
+      {"tap inf 3", "usage: tap X Y"},
+      {"tap 1e20 3", "usage: tap X Y"},
+      {"cell 1e20 0", "usage: cell ROW COL"},
+      {"cell -1 0", "usage: cell ROW COL"},
+      {"cell nan 0", "usage: cell ROW COL"},
+      {"cell 0.5 1", "usage: cell ROW COL"},
+      {board + " nan", "bad kind nan"},
+      {board + " 1e20", "bad kind 1e20"},
+      {board + " 2.5", "bad kind 2.5"},
+      {"expect-frame bt_music 1e20", "usage: expect-frame PATH N"},
+      {"expect-frame bt_music -1", "usage: expect-frame PATH N"},
+      {"expect-frame bt_music 0", "usage: expect-frame PATH N"},
+      {"expect-frame bt_music 4294967296", "usage: expect-frame PATH N"},
+      {"expect /screens/99999999999999999999999 1", "not a usable JSON pointer: /screens/99999999999999999999999"},
+      {"expect /tree/children/18446744073709551616/name 1", "not a usable JSON pointer"},
+      {"expect /hasNet " + deep, "nested deeper than 64 levels"},
+      {"expect-text a " + deep, "nested deeper than 64 levels"},
+      {"profile {\"x\": " + deep + "}", "profile: nested deeper than 64 levels"},
+      {"type a " + deep, "nested deeper than 64 levels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 60));
+    Script s({g.stage, *g.root, [](const std::string&) { return false; }}, {"wait 10", c.line}, "limits.gqs");
+    EXPECT_EQ(run(s, g), Script::Status::Error);
+    EXPECT_EQ(s.exitCode(), 2);
+    EXPECT_TRUE(s.message().starts_with("limits.gqs:2: ")) << s.message().substr(0, 300);
+    EXPECT_NE(s.message().find(c.message), std::string::npos) << s.message().substr(0, 300);
+    EXPECT_LT(s.message().size(), 400u) << "a message quotes the start of a long argument only";
+  }
+  // At the limits, the same commands run.
+  Script s({g.stage, *g.root, [](const std::string&) { return false; }},
+           {"wait 3600000", "wait 0", "wait 2.5e3", "tap -1e6 1e6", "expect /screens/99 1"}, "limits.gqs");
+  EXPECT_EQ(run(s, g), Script::Status::Failed) << s.message();
+  EXPECT_EQ(s.message(), "limits.gqs:5: /screens/99: expected 1, found nothing");
+}
+
+TEST_F(ScriptCall, AFileThatNeverEndsOrIsTooLargeIsNoScript) {
+  std::string big = write("big.gqs", std::string(kMaxScriptBytes + 1, '\n'));
+  std::vector<std::string> lines;
+  std::string why;
+  for (const std::string& file : {std::string("/dev/zero"), big}) {
+    EXPECT_FALSE(Script::load(file, lines, &why)) << file;
+    EXPECT_EQ(why, "larger than " + std::to_string(kMaxScriptBytes) + " bytes");
+  }
+  EXPECT_FALSE(Script::load(dir.string(), lines, &why));
+  EXPECT_EQ(why, "a folder, not a file");
+  Script s = script(write("top.gqs", "call /dev/zero\n"));
+  EXPECT_EQ(run(s, g), Script::Status::Error);
+  EXPECT_NE(s.message().find("cannot read script /dev/zero (larger than"), std::string::npos) << s.message();
+  EXPECT_TRUE(Script::load(write("crlf.gqs", "wait 5\r\nquit"), lines));
+  EXPECT_EQ(lines.back(), "quit");
 }
 
 }  // namespace

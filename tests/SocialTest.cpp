@@ -165,6 +165,31 @@ TEST(Scores, NoFriendsOrNoAnswerSendsNoFriends) {
   EXPECT_EQ(g.seen(none), 1);
 }
 
+TEST(Scores, AReplyTooDeepOrTooLargeSendsNoFriends) {
+  std::string rows = friends(3);
+  rows.pop_back();
+  const std::string deep = rows + R"(, "x": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  const std::string large = rows + R"(, "pad": ")" + std::string(1024 * 1024, 'p') + "\"}";
+  for (const std::string* reply : {&deep, &large}) {
+    Net g;
+    int none = g.count(GameEvents::FB_NOFRIENDS, *g.root->localScore);
+    int some = g.count(GameEvents::FB_FRIENDS, *g.root->localScore);
+    g.root->localScore->getFriendsScore();
+    g.http.reply(g.http.pending()[0].id, *reply);
+    g.wait(10);
+    EXPECT_EQ(g.seen(none), 1);
+    EXPECT_EQ(g.seen(some), 0);
+    EXPECT_TRUE(g.root->localScore->getScores().empty());
+  }
+  // The same rows, within bounds, are read.
+  Net g;
+  int some = g.count(GameEvents::FB_FRIENDS, *g.root->localScore);
+  g.root->localScore->getFriendsScore();
+  g.http.reply(g.http.pending()[0].id, rows + R"(, "x": )" + std::string(60, '[') + std::string(60, ']') + "}");
+  g.wait(10);
+  EXPECT_EQ(g.seen(some), 1);
+}
+
 TEST(Scores, PushScoreKeepsTheTenBest) {
   Net g;
   for (std::uint32_t s : {50u, 10u, 90u, 30u, 70u, 20u, 80u, 40u, 60u, 100u}) g.root->localScore->pushScore(s);

@@ -10,11 +10,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "data/PlayerData.h"
+#include "runtime/BoundedRead.h"
 #include "runtime/sdl/FileStore.h"
 
 namespace gq {
@@ -171,6 +174,80 @@ TEST(FileStore, AFullDiskLeavesThePreviousFileByteForByte) {
   EXPECT_EQ(d.read("gemquad.json"), before);
   EXPECT_EQ(d.read("gemquad.json.bak"), beforeBak);
   EXPECT_FALSE(fs::exists(d.path / "gemquad.json.tmp"));
+}
+
+// A main file of hundreds of MB, or nested too deeply, is read no further than the cap: it is
+// treated as unreadable, kept aside at the next save, and never becomes the backup.
+TEST(FileStore, AStoreFileTooLargeOrTooDeepIsKeptAsideAndTheBackupStays) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> write;
+  } cases[] = {
+      {"300 MB", [](const fs::path& p) {
+         std::ofstream(p) << "{\"userPref\": \"x";
+         fs::resize_file(p, 300u << 20);  // sparse: no disk is spent
+       }},
+      {"just over the cap", [](const fs::path& p) {
+         std::ofstream(p) << json({{"userPref", std::string(kMaxStoreFileBytes, 'z')}}).dump();
+       }},
+      {"nested 100000 deep", [](const fs::path& p) {
+         std::ofstream(p) << "{\"userPref\": \"bad\", \"x\": " << std::string(100000, '[') << std::string(100000, ']')
+                          << "}";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir d;
+    {
+      FileStore s(d.path.string(), "gemquad");
+      s.set("userPref", "good");
+      s.flush();
+      s.set("userPref", "better");
+      s.flush();
+    }
+    c.write(d.path / "gemquad.json");
+    const std::string bak = d.read("gemquad.json.bak");
+    FileStore s(d.path.string(), "gemquad");
+    EXPECT_TRUE(s.unreadable());
+    EXPECT_FALSE(s.get("userPref"));
+    EXPECT_EQ(s.backup("userPref"), "good");
+    s.set("userPref", "good");
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(d.read("gemquad.json.bak"), bak);
+    int aside = 0;
+    for (auto& e : fs::directory_iterator(d.path)) aside += e.path().filename().string().starts_with("gemquad.json.unreadable-");
+    EXPECT_EQ(aside, 1);
+    EXPECT_EQ(FileStore(d.path.string(), "gemquad").get("userPref"), "good");
+  }
+}
+
+// A store file that reads as a store but holds a profile the game refuses (nested 100000
+// deep): the profile's backup stands in, and the refused file never becomes the backup.
+TEST(FileStore, AProfileTheGameRefusesNeverBecomesTheBackup) {
+  TempDir d;
+  json good = PlayerData::defaults();
+  good["experience"] = 77;
+  {
+    FileStore s(d.path.string(), "gemquad");
+    s.set("userPref", good.dump());
+    s.flush();
+    s.set("userPref", good.dump());
+    s.flush();
+  }
+  const std::string deep = "{\"experience\": 5, \"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+  std::ofstream(d.path / "gemquad.json") << json({{"userPref", deep}}).dump();
+  const std::string bak = d.read("gemquad.json.bak");
+  {
+    FileStore s(d.path.string(), "gemquad");
+    EXPECT_FALSE(s.unreadable());
+    PlayerData profile(s);
+    EXPECT_EQ(profile.experience(), 77u);
+    EXPECT_TRUE(profile.saveData(false));
+  }
+  EXPECT_EQ(d.read("gemquad.json.bak"), bak);
+  FileStore again(d.path.string(), "gemquad");
+  EXPECT_EQ(json::parse(*again.get("userPref"))["experience"], 77);
+  EXPECT_EQ(json::parse(*again.backup("userPref"))["experience"], 77);
 }
 
 TEST(FileStore, AReadOnlyFolderFailsCalmly) {

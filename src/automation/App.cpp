@@ -12,6 +12,7 @@
 
 #include "Gemquad.h"
 #include "data/PlayerData.h"
+#include "automation/Numbers.h"
 #include "automation/Script.h"
 #include "runtime/AppLoop.h"
 #include "runtime/Platform.h"
@@ -40,13 +41,18 @@ struct Options {
   int width = 540, height = 900;
 };
 
+// A window's side, in pixels.
+constexpr int kMinSide = 64, kMaxSide = 16384;
+
 void usage() {
   std::fprintf(stderr,
                "usage: gemquad [--headless] [--seed N] [--data-dir DIR] [--settings FILE] [--script FILE]\n"
                "               [--assets DIR] [--size WxH] [--interfaces NAME:up|down,...] [--real-http]\n");
 }
 
-bool parse(int argc, char** argv, Options& o) {
+// Reads the command line into `o`; false when it does not fit, with `problem` saying why when
+// there is more to say than the usage.
+bool parse(int argc, char** argv, Options& o, std::string& problem) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -59,10 +65,12 @@ bool parse(int argc, char** argv, Options& o) {
       o.headless = true;
     } else if (a == "--seed") {
       if (!value(v)) return false;
-      char* end = nullptr;
-      unsigned long long s = std::strtoull(v.c_str(), &end, 10);
-      if (!end || *end) return false;
-      o.seed = s;
+      auto s = readUnsigned(v);
+      if (!s) {
+        problem = "--seed wants a whole number from 0 to " + std::to_string(UINT64_MAX) + ", not " + v;
+        return false;
+      }
+      o.seed = *s;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return false;
     } else if (a == "--settings") {
@@ -77,8 +85,17 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--assets") {
       if (!value(o.assets)) return false;
     } else if (a == "--size") {
-      if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 64 || o.height < 64)
+      if (!value(v)) return false;
+      const auto x = v.find('x');
+      auto w = x == std::string::npos ? std::nullopt : readWhole(std::string_view(v).substr(0, x), kMinSide, kMaxSide);
+      auto h = x == std::string::npos ? std::nullopt : readWhole(std::string_view(v).substr(x + 1), kMinSide, kMaxSide);
+      if (!w || !h) {
+        problem = "--size wants WIDTHxHEIGHT, each from " + std::to_string(kMinSide) + " to " + std::to_string(kMaxSide) +
+                  ", not " + v;
         return false;
+      }
+      o.width = static_cast<int>(*w);
+      o.height = static_cast<int>(*h);
     } else {
       return false;
     }
@@ -130,8 +147,8 @@ class ScriptDriver : public Driver {
 std::unique_ptr<ScriptDriver> loadScript(const std::string& file, Stage& stage, Gemquad& root,
                                          std::function<bool(const std::string&)> shot, Front& front) {
   std::vector<std::string> lines;
-  if (!Script::load(file, lines)) {
-    std::fprintf(stderr, "gemquad: cannot read script %s\n", file.c_str());
+  if (std::string why; !Script::load(file, lines, &why)) {
+    std::fprintf(stderr, "gemquad: cannot read script %s (%s)\n", file.c_str(), why.c_str());
     return nullptr;
   }
   Script::Host host{stage, root, std::move(shot), &front};
@@ -144,7 +161,8 @@ int runApp(int argc, char** argv) {
   const double startMs = realMs();
   gStartMs = startMs;
   Options o;
-  if (!parse(argc, argv, o)) {
+  if (std::string problem; !parse(argc, argv, o, problem)) {
+    if (!problem.empty()) std::fprintf(stderr, "gemquad: %s\n", problem.c_str());
     usage();
     return 2;
   }

@@ -1,7 +1,6 @@
 #include "automation/Script.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -21,6 +20,7 @@
 #include "display/Panel.h"
 #include "display/PanelFin.h"
 #include "engine/LivesTimer.h"
+#include "runtime/BoundedRead.h"
 
 namespace gq {
 
@@ -178,10 +178,18 @@ Script::Script(Host host, std::vector<std::string> lines, std::string name) : ho
   files_.push_back({std::move(name), std::move(id), std::move(lines)});
 }
 
-bool Script::load(const std::string& file, std::vector<std::string>& lines) {
-  std::ifstream in(file);
-  if (!in) return false;
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
+bool Script::load(const std::string& file, std::vector<std::string>& lines, std::string* why) {
+  std::string text;
+  if (FileRead r = readFile(file, kMaxScriptBytes, text); r != FileRead::Read) {
+    if (why) *why = describe(r, kMaxScriptBytes);
+    return false;
+  }
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
   return true;
 }
 

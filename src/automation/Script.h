@@ -42,7 +42,10 @@ class Script {
   enum class Status { Running, Waiting, Done, Failed, Error };
 
   Script(Host host, std::vector<std::string> lines, std::string name = "script");
-  static bool load(const std::string& file, std::vector<std::string>& lines);
+  // Reads a script's lines; false (and in `why`, when given, the reason) for a file that is
+  // missing, a folder, or larger than any script (kMaxScriptBytes), such as a device that
+  // never ends.
+  static bool load(const std::string& file, std::vector<std::string>& lines, std::string* why = nullptr);
 
   // Runs commands until one asks for time to pass or the script ends. After Waiting, the
   // caller lets waitMs() of game time pass and calls step() again.
@@ -61,6 +64,9 @@ class Script {
 
   // How many `call` lines may be under way at once; one more is an error.
   static constexpr std::size_t kMaxCallDepth = 16;
+  // The longest `wait`: an hour of game time, more than any lives' wait; a longer pause is
+  // written as several waits.
+  static constexpr double kMaxWaitMs = 3600000;
 
  private:
   // One command line, its comment taken off: its text and its words.

@@ -6,9 +6,11 @@
 #include <fstream>
 
 #include "Gemquad.h"
+#include "automation/Numbers.h"
 #include "automation/Script.h"
 #include "display/Panel.h"
 #include "runtime/AppLoop.h"
+#include "runtime/BoundedRead.h"
 
 namespace gq {
 
@@ -18,23 +20,23 @@ namespace {
 
 constexpr auto badArguments = std::nullopt;
 
-bool number(const std::string& s, double& out) {
-  try {
-    std::size_t used = 0;
-    out = std::stod(s, &used);
-    return used == s.size();
-  } catch (...) {
-    return false;
-  }
-}
+// How far a tap may land from the stage's corner, either way: far beyond any screen.
+constexpr double kMaxCoordinate = 1e6;
+
+// A line's JSON, read as every JSON from outside is read (bounded in size and depth); `why`
+// says what is wrong with it.
+json lineJson(const std::string& text, std::string& why) { return readJson(text, kMaxScriptBytes, &why); }
+
+// The start of a long text, as a message quotes it.
+std::string quoted(const std::string& s) { return s.size() <= 80 ? s : s.substr(0, 77) + "..."; }
 
 }  // namespace
 
 struct Script::Commands {
   static Outcome wait(Script& s, const Line& l) {
-    double ms;
-    if (l.words.size() != 2 || !number(l.words[1], ms) || ms < 0) return badArguments;
-    s.wait_ = ms;
+    auto ms = l.words.size() == 2 ? readNumber(l.words[1], 0, kMaxWaitMs) : std::nullopt;
+    if (!ms) return badArguments;
+    s.wait_ = *ms;
     return Status::Waiting;
   }
 
@@ -46,9 +48,10 @@ struct Script::Commands {
 
   static Outcome tap(Script& s, const Line& l) {
     const auto& w = l.words;
-    double x, y;
-    if (w.size() == 3 && number(w[1], x) && number(w[2], y)) {
-      s.host_.stage.tap({x, y});
+    if (w.size() == 3) {
+      auto x = readNumber(w[1], -kMaxCoordinate, kMaxCoordinate), y = readNumber(w[2], -kMaxCoordinate, kMaxCoordinate);
+      if (!x || !y) return badArguments;
+      s.host_.stage.tap({*x, *y});
       return Status::Running;
     }
     if (w.size() != 2) return badArguments;
@@ -61,12 +64,12 @@ struct Script::Commands {
 
   static Outcome cell(Script& s, const Line& l) {
     const auto& w = l.words;
-    double r, c;
-    if (w.size() != 3 || !number(w[1], r) || !number(w[2], c) || r < 0 || r > 7 || c < 0 || c > 7)
-      return badArguments;
+    if (w.size() != 3) return badArguments;
+    auto r = readWhole(w[1], 0, 7), c = readWhole(w[2], 0, 7);
+    if (!r || !c) return badArguments;
     Panel* p = board(s);
     if (!p) return s.error("no board");
-    Point at = p->tileLayer()->localToGlobal(Panel::cellCenter(static_cast<int>(r), static_cast<int>(c)));
+    Point at = p->tileLayer()->localToGlobal(Panel::cellCenter(static_cast<int>(*r), static_cast<int>(*c)));
     s.host_.stage.tap(at);
     return Status::Running;
   }
@@ -76,8 +79,9 @@ struct Script::Commands {
   static Outcome type(Script& s, const Line& l) {
     const auto& w = l.words;
     if (w.size() < 3) return badArguments;
-    json t = json::parse(l.rest(2), nullptr, false);
-    if (!t.is_string()) return s.error("not a JSON string: " + l.rest(2));
+    std::string why;
+    json t = lineJson(l.rest(2), why);
+    if (!t.is_string()) return s.error("not a JSON string: " + quoted(l.rest(2)) + (why.empty() ? "" : " (" + why + ")"));
     auto* field = dynamic_cast<TextField*>(s.find(w[1], true));
     if (!field) return s.error("nothing shown is named " + w[1]);
     if (!field->editable()) return s.error(w[1] + " is not an input field");
@@ -97,7 +101,9 @@ struct Script::Commands {
 
   // Sets keys of the profile, as a stored profile would have them.
   static Outcome profile(Script& s, const Line& l) {
-    json set = json::parse(l.rest(1), nullptr, false);
+    std::string why;
+    json set = lineJson(l.rest(1), why);
+    if (set.is_discarded() && why != "not valid JSON") return s.error("profile: " + why);
     if (set.is_discarded() || !set.is_object()) return badArguments;
     json rec = s.host_.root.playerData->record();
     rec.update(set);
@@ -110,9 +116,9 @@ struct Script::Commands {
     if (w.size() != 65) return badArguments;
     Grid g{};
     for (int i = 0; i < 64; ++i) {
-      double k;
-      if (!number(w[1 + i], k) || k < 0 || k > 15 || k != static_cast<int>(k)) return s.error("bad kind " + w[1 + i]);
-      g[i / 8][i % 8] = static_cast<unsigned>(k);
+      auto k = readWhole(w[1 + i], 0, 15);
+      if (!k) return s.error("bad kind " + quoted(w[1 + i]));
+      g[i / 8][i % 8] = static_cast<unsigned>(*k);
     }
     Panel* p = board(s);
     if (!p) return s.error("no board");
@@ -139,17 +145,26 @@ struct Script::Commands {
   static Outcome expect(Script& s, const Line& l) {
     const auto& w = l.words;
     if (w.size() < 3) return badArguments;
-    json want = json::parse(l.rest(2), nullptr, false);
-    if (want.is_discarded()) return s.error("not a JSON value: " + l.rest(2));
+    std::string why;
+    json want = lineJson(l.rest(2), why);
+    if (want.is_discarded()) return s.error("not a JSON value: " + quoted(l.rest(2)) + " (" + why + ")");
     json state = s.state();
     json::json_pointer ptr;
     try {
       ptr = json::json_pointer(w[1]);
     } catch (...) {
-      return s.error("not a JSON pointer: " + w[1]);
+      return s.error("not a JSON pointer: " + quoted(w[1]));
     }
-    if (!state.contains(ptr)) return s.fail(w[1] + ": expected " + want.dump() + ", found nothing");
-    const json& got = state[ptr];
+    // A pointer that names nothing here fails the expectation; one that could name nothing in
+    // any state (an array index past what an index can be, say) is a mistake in the script.
+    const json* found = nullptr;
+    try {
+      if (state.contains(ptr)) found = &state.at(ptr);
+    } catch (const json::exception& e) {
+      return s.error("not a usable JSON pointer: " + quoted(w[1]) + " (" + e.what() + ")");
+    }
+    if (!found) return s.fail(w[1] + ": expected " + want.dump() + ", found nothing");
+    const json& got = *found;
     bool same = got == want || (got.is_number() && want.is_number() && got.get<double>() == want.get<double>());
     if (!same) return s.fail(w[1] + ": expected " + want.dump() + ", found " + got.dump());
     return Status::Running;
@@ -158,8 +173,10 @@ struct Script::Commands {
   static Outcome expectText(Script& s, const Line& l) {
     const auto& w = l.words;
     if (w.size() < 3) return badArguments;
-    json want = json::parse(l.rest(2), nullptr, false);
-    if (want.is_discarded() || !want.is_string()) return s.error("not a JSON string: " + l.rest(2));
+    std::string why;
+    json want = lineJson(l.rest(2), why);
+    if (want.is_discarded() || !want.is_string())
+      return s.error("not a JSON string: " + quoted(l.rest(2)) + (why.empty() ? "" : " (" + why + ")"));
     auto* t = dynamic_cast<TextField*>(s.find(w[1], false));
     if (!t) return s.error("no text field is named " + w[1]);
     if (t->text() != want.get<std::string>())
@@ -182,12 +199,12 @@ struct Script::Commands {
 
   static Outcome expectFrame(Script& s, const Line& l) {
     const auto& w = l.words;
-    double n;
-    if (w.size() != 3 || !number(w[2], n)) return badArguments;
+    auto n = w.size() == 3 ? readWhole(w[2], 1, UINT32_MAX) : std::nullopt;
+    if (!n) return badArguments;
     auto* c = dynamic_cast<Clip*>(s.find(w[1], true));
     if (!c) c = dynamic_cast<Clip*>(s.find(w[1], false));
     if (!c) return s.error("no clip is named " + w[1]);
-    if (c->currentFrame() != static_cast<unsigned>(n))
+    if (c->currentFrame() != static_cast<unsigned>(*n))
       return s.fail(w[1] + ": expected frame " + w[2] + ", found " + std::to_string(c->currentFrame()));
     return Status::Running;
   }
@@ -212,8 +229,8 @@ struct Script::Commands {
     if (s.files_.size() > kMaxCallDepth)
       return s.error("calls nest deeper than " + std::to_string(kMaxCallDepth) + ": " + name);
     std::vector<std::string> lines;
-    std::error_code ec;
-    if (std::filesystem::is_directory(name, ec) || !load(name, lines)) return s.error("cannot read script " + name);
+    std::string why;
+    if (!load(name, lines, &why)) return s.error("cannot read script " + name + " (" + why + ")");
     s.files_.push_back({name, id, std::move(lines)});
     return Status::Running;
   }
@@ -239,10 +256,10 @@ struct Script::Commands {
 
 const Script::Command* Script::command(std::string_view name) {
   static constexpr Command table[] = {
-      {"wait", "wait MS", &Commands::wait},
+      {"wait", "wait MS (0 to 3600000)", &Commands::wait},
       {"quit", "quit", &Commands::quit},
-      {"tap", "tap X Y | tap PATH", &Commands::tap},
-      {"cell", "cell ROW COL (0 to 7)", &Commands::cell},
+      {"tap", "tap X Y (-1e6 to 1e6) | tap PATH", &Commands::tap},
+      {"cell", "cell ROW COL (whole numbers, 0 to 7)", &Commands::cell},
       {"type", "type PATH \"TEXT\"", &Commands::type},
       {"profile", "profile {\"KEY\": VALUE, ...}", &Commands::profile},
       {"board", "board K1 ... K64 (64 kinds)", &Commands::replaceBoard},
@@ -251,7 +268,7 @@ const Script::Command* Script::command(std::string_view name) {
       {"expect", "expect POINTER VALUE", &Commands::expect},
       {"expect-text", "expect-text PATH VALUE", &Commands::expectText},
       {"expect-shown", "expect-shown PATH true|false", &Commands::expectShown},
-      {"expect-frame", "expect-frame PATH N", &Commands::expectFrame},
+      {"expect-frame", "expect-frame PATH N (a frame number, 1 to 4294967295)", &Commands::expectFrame},
       {"call", "call FILE", &Commands::call},
       {"background", "background", &Commands::background},
       {"foreground", "foreground", &Commands::foreground},

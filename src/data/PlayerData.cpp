@@ -5,6 +5,7 @@
 
 #include "network/GameServer.h"
 #include "network/Protocol.h"
+#include "runtime/BoundedRead.h"
 #include "runtime/KeyValueStore.h"
 
 namespace gq {
@@ -30,9 +31,11 @@ PlayerData::PlayerData(KeyValueStore& store, GameServer* server, Online online)
   load();
 }
 
+// Every record the profile takes, stored or received, passes here: a JSON object of bounded
+// size and depth, so that it can always be written back and read again.
 bool PlayerData::acceptable(const std::string& text, json& out) const {
   if (text.empty()) return false;
-  out = json::parse(text, nullptr, false);
+  out = readJson(text, kMaxProfileBytes);
   return !out.is_discarded() && out.is_object();
 }
 
@@ -124,22 +127,25 @@ void PlayerData::takeOver(const json& record) {
 }
 
 void PlayerData::setServerData(const std::string& reply) {
-  json r = json::parse(reply, nullptr, false);
+  json r = readJson(reply, kMaxReplyBytes);
   if (r.is_discarded() || !r.is_object()) return;
   auto ok = r.find(protocol::kReplySuccess);
   if (ok == r.end() || !ok->is_boolean() || !ok->get<bool>()) return;
-  auto rec = r.find(protocol::kReplyData);
-  if (rec == r.end() || !rec->is_object()) return;
-  // Whole-record swap, as the server sent it (re-encoded, so the same as setData of its text).
+  auto found = r.find(protocol::kReplyData);
+  if (found == r.end() || !found->is_object()) return;
+  // Whole-record swap, as setData of the record re-encoded: a record too large to be stored is
+  // no record at all.
+  json rec;
+  if (!acceptable(found->dump(), rec)) return;
   if (replaceMode) {
     replaceMode = false;
-    data_ = *rec;
+    data_ = std::move(rec);
     send(GameEvents::SERVER_RESPONSE);
     if (recountLives) recountLives();
     return;
   }
-  std::uint32_t theirs = u32Of(*rec, "experience"), ours = experience();
-  if (theirs > ours && ours != 0) takeOver(*rec);
+  std::uint32_t theirs = u32Of(rec, "experience"), ours = experience();
+  if (theirs > ours && ours != 0) takeOver(rec);
 }
 
 // ---- reading values that may be of any type

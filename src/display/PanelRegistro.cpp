@@ -10,6 +10,7 @@
 #include "engine/Social.h"
 #include "network/GameServer.h"
 #include "network/Protocol.h"
+#include "runtime/BoundedRead.h"
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
 #include "util/Text.h"
@@ -27,7 +28,7 @@ struct Registration {
 };
 Registration readRegistration(const std::string& reply) {
   Registration r;
-  json j = json::parse(reply, nullptr, false);
+  json j = readJson(reply, kMaxReplyBytes);
   if (!j.is_object()) return r;
   for (const char* key : protocol::kReplySuccessFields)
     if (j.contains(key) && j[key].is_boolean() && j[key].get<bool>()) r.ok = true;

@@ -8,6 +8,7 @@
 #include "data/PlayerData.h"
 #include "network/GameServer.h"
 #include "network/Protocol.h"
+#include "runtime/BoundedRead.h"
 
 namespace gq {
 
@@ -32,7 +33,7 @@ void LocalScore::getFriendsScore() {
 void LocalScore::gotFriends(const std::string& reply) {
   using nlohmann::json;
   using namespace protocol;
-  json j = json::parse(reply, nullptr, false);
+  json j = readJson(reply, kMaxReplyBytes);
   auto ok = [&] {
     if (!j.is_object()) return false;
     for (const char* key : kReplySuccessFields)

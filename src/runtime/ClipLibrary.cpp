@@ -1,19 +1,23 @@
 #include "runtime/ClipLibrary.h"
 
-#include <fstream>
-#include <iterator>
+
+#include "runtime/BoundedRead.h"
 
 namespace gq {
 
 using nlohmann::json;
 
+namespace {
+// The cooked manifest is some hundreds of KB; its clips nest a few levels deep.
+constexpr std::size_t kMaxManifestBytes = 64 * 1024 * 1024;
+}  // namespace
+
 bool ClipLibrary::load(const std::string& dir) {
   // Read whole, then parsed: parsing straight from the stream is several times slower, and
   // the manifest is read before the first frame.
-  std::ifstream in(dir + "/manifest.json", std::ios::binary);
-  if (!in) return false;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  json j = json::parse(text, nullptr, false);
+  std::string text;
+  if (readFile(dir + "/manifest.json", kMaxManifestBytes, text) != FileRead::Read) return false;
+  json j = readJson(text, kMaxManifestBytes);
   if (j.is_discarded()) return false;
   return loadJson(std::move(j), dir);
 }

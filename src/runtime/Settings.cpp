@@ -1,8 +1,9 @@
 #include "runtime/Settings.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "runtime/Address.h"
+#include "runtime/BoundedRead.h"
 
 namespace gq {
 
@@ -10,9 +11,10 @@ using nlohmann::json;
 
 Settings Settings::parse(const std::string& text, std::vector<std::string>& warnings, const std::string& from) {
   Settings s;
-  json j = json::parse(text, nullptr, false);
+  std::string why;
+  json j = readJson(text, kMaxSettingsBytes, &why);
   if (j.is_discarded() || !j.is_object()) {
-    warnings.push_back(from + ": not a JSON object; using the default settings");
+    warnings.push_back(from + ": " + (j.is_discarded() ? why : "not a JSON object") + "; using the default settings");
     return s;
   }
   auto text_ = [&](const char* key, std::string& out) {
@@ -22,7 +24,12 @@ Settings Settings::parse(const std::string& text, std::vector<std::string>& warn
     else
       warnings.push_back(from + ": \"" + key + "\" is not a text; ignored");
   };
-  text_("serverBase", s.serverBase);
+  std::string base = s.serverBase;
+  text_("serverBase", base);
+  if (std::string problem = serverBaseProblem(base); problem.empty())
+    s.serverBase = base;
+  else
+    warnings.push_back(from + ": \"serverBase\" " + problem + "; using " + s.serverBase);
   text_("socialAppId", s.socialAppId);
   text_("iconPictureUrl", s.iconPictureUrl);
   text_("socialPageUrl", s.socialPageUrl);
@@ -45,14 +52,12 @@ Settings Settings::parse(const std::string& text, std::vector<std::string>& warn
 }
 
 Settings Settings::load(const std::string& file, std::vector<std::string>& warnings) {
-  std::ifstream in(file);
-  if (!in) {
-    warnings.push_back(file + ": cannot be read; using the default settings");
+  std::string text;
+  if (FileRead r = readFile(file, kMaxSettingsBytes, text); r != FileRead::Read) {
+    warnings.push_back(file + ": cannot be read (" + describe(r, kMaxSettingsBytes) + "); using the default settings");
     return {};
   }
-  std::stringstream buf;
-  buf << in.rdbuf();
-  return parse(buf.str(), warnings, file);
+  return parse(text, warnings, file);
 }
 
 std::string Settings::defaultFile() {

@@ -19,8 +19,11 @@ struct Settings {
   std::string billingPublicKey;
   nlohmann::json sandbox = nlohmann::json::object();
 
-  // Reads a settings file. A missing or unreadable file gives the defaults; every problem
-  // (and every unknown key, which is ignored) adds a line to `warnings`.
+  // Reads a settings file. A missing or unreadable file gives the defaults, and so does one
+  // too large or too deeply nested to be settings; every problem (and every unknown key, which
+  // is ignored) adds a line to `warnings`. A server base that is not a safe address (a user or
+  // a password in it, plain http to another machine) is refused with a warning, and the
+  // default stands.
   static Settings load(const std::string& file, std::vector<std::string>& warnings);
   // Settings from JSON text, as load() reads a file.
   static Settings parse(const std::string& text, std::vector<std::string>& warnings, const std::string& from = "settings");

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 namespace gq {
@@ -11,6 +12,9 @@ struct CurlHttpClient::Transfer {
   Id id = 0;
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
+  std::string url;    // where the request goes now, after the redirects so far
+  bool isPost = false;
+  int hops = 0;       // redirects followed
   std::string body;   // a POST's form: libcurl reads it in place, so it lives here
   std::string reply;
   std::size_t cap = 0;
@@ -49,7 +53,45 @@ std::string describe(CURLcode code, const char* detail) {
   return what;
 }
 
+// What decides where a request goes, as libcurl itself reads the address.
+struct Origin {
+  bool ok = false;
+  std::string scheme, host, port;
+  bool credentials = false;
+};
+
+Origin originOf(const std::string& url) {
+  Origin o;
+  CURLU* u = curl_url();
+  if (!u) return o;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    auto part = [u](CURLUPart which, unsigned flags, std::string& out) {
+      char* v = nullptr;
+      if (curl_url_get(u, which, &v, flags) != CURLUE_OK || !v) return false;
+      out = v;
+      curl_free(v);
+      return true;
+    };
+    std::string user, password;
+    o.credentials = part(CURLUPART_USER, 0, user) || part(CURLUPART_PASSWORD, 0, password);
+    o.ok = part(CURLUPART_SCHEME, 0, o.scheme) && part(CURLUPART_HOST, 0, o.host) &&
+           part(CURLUPART_PORT, CURLU_DEFAULT_PORT, o.port);
+    auto lower = [](std::string& t) {
+      std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    };
+    lower(o.scheme);
+    lower(o.host);
+  }
+  curl_url_cleanup(u);
+  return o;
+}
+
 }  // namespace
+
+bool redirectAllowed(const std::string& from, const std::string& to) {
+  Origin a = originOf(from), b = originOf(to);
+  return a.ok && b.ok && !b.credentials && a.scheme == b.scheme && a.host == b.host && a.port == b.port;
+}
 
 CurlHttpClient::CurlHttpClient(Scheduler& scheduler, Options options)
     : scheduler_(scheduler), options_(std::move(options)) {
@@ -86,12 +128,18 @@ HttpClient::Id CurlHttpClient::start(const std::string& url, std::string body, b
   Id id = nextId_++;
   auto t = std::make_unique<Transfer>();
   t->id = id;
+  t->url = url;
+  t->isPost = isPost;
   t->body = std::move(body);
   t->cap = picture ? options_.maxPictureBytes : options_.maxReplyBytes;
-  if (!multi_) {
-    initCurlOnce();
-    multi_ = curl_multi_init();
+  initCurlOnce();
+  // A user or a password in an address would go to whoever answers there.
+  if (originOf(url).credentials) {
+    report(id, false, "address not allowed: it holds a user or a password", std::move(done), std::move(fail),
+           std::move(owner));
+    return id;
   }
+  if (!multi_) multi_ = curl_multi_init();
   t->easy = multi_ ? curl_easy_init() : nullptr;
   if (!t->easy) {
     report(id, false, "could not start a transfer", std::move(done), std::move(fail), std::move(owner));
@@ -111,8 +159,8 @@ HttpClient::Id CurlHttpClient::start(const std::string& url, std::string body, b
   curl_easy_setopt(e, CURLOPT_NOPROGRESS, 1L);
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, options_.totalTimeoutMs);
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, options_.maxRedirects);
+  // Redirects are followed here, one by one, each checked against the rules (redirect()).
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(e, CURLOPT_USERAGENT, options_.userAgent.c_str());
   // Keeps what arrives until the cap is passed, then stops the transfer (a short count is an
   // error for libcurl, CURLE_WRITE_ERROR, told apart by `tooLarge`).
@@ -180,14 +228,51 @@ void CurlHttpClient::finish(Transfer& t, int result) {
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     ok = status >= 200 && status < 300;
+    std::string refused;
     if (ok)
       text = std::move(t.reply);
+    else if (status >= 300 && status < 400 && redirect(t, status, refused))
+      return;  // on its way to the new address
     else
-      text = "HTTP status " + std::to_string(status);
+      text = refused.empty() ? "HTTP status " + std::to_string(status) : refused;
   }
   Id id = t.id;
   report(id, ok, std::move(text), std::move(t.done), std::move(t.fail), std::move(t.owner));
   dropTransfer(id);
+}
+
+bool CurlHttpClient::redirect(Transfer& t, long status, std::string& why) {
+  char* location = nullptr;
+  curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location);
+  if (!location || !*location) return false;
+  const std::string to = location;
+  if (t.hops >= options_.maxRedirects) {
+    why = "too many redirects";
+    return false;
+  }
+  if (!redirectAllowed(t.url, to)) {
+    why = "redirect not allowed: from " + t.url + " to " + to;
+    return false;
+  }
+  ++t.hops;
+  curl_multi_remove_handle(multi_, t.easy);
+  curl_easy_setopt(t.easy, CURLOPT_URL, to.c_str());
+  // As libcurl and browsers do: after 301, 302 and 303 a form is not sent again, the request
+  // becomes a GET; 307 and 308 repeat it as it was.
+  if (t.isPost && status != 307 && status != 308) {
+    t.isPost = false;
+    curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(t.easy, CURLOPT_HTTPGET, 1L);
+  }
+  t.url = to;
+  t.reply.clear();
+  t.tooLarge = false;
+  t.error[0] = '\0';
+  if (curl_multi_add_handle(multi_, t.easy) != CURLM_OK) {
+    why = "could not follow a redirect";
+    return false;
+  }
+  return true;
 }
 
 void CurlHttpClient::report(Id id, bool ok, std::string text, OnReply done, OnError fail, Binding owner) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "runtime/BoundedRead.h"
 #include "runtime/HttpClient.h"
 #include "runtime/Scheduler.h"
 
@@ -21,12 +22,19 @@ struct CurlHttpOptions {
   long connectTimeoutMs = 10000;
   // The whole transfer, connection included.
   long totalTimeoutMs = 30000;
+  // Redirects are followed only to the same scheme, host and port, never with a user or a
+  // password in the new address, and no more than this many times.
   long maxRedirects = 3;
   // Size caps on a reply's body: text (GET, POST) and pictures.
-  std::size_t maxReplyBytes = std::size_t{1} << 20;
+  std::size_t maxReplyBytes = kMaxReplyBytes;
   std::size_t maxPictureBytes = std::size_t{4} << 20;
   std::string userAgent = "Gemquad/0.1";
 };
+
+// Whether a reply from `from` may send the request on to `to`: the same scheme, host and port
+// (so never from https to plain http, nor to another machine), and no user or password in
+// `to`. Both are whole addresses.
+bool redirectAllowed(const std::string& from, const std::string& to);
 
 class CurlHttpClient final : public HttpClient {
  public:
@@ -54,6 +62,9 @@ class CurlHttpClient final : public HttpClient {
            Binding owner);
   void poll();
   void finish(Transfer& t, int code);
+  // Sends the transfer on to the address its reply redirects to, when the rules allow;
+  // otherwise (or when there is no redirect) says why in `why`.
+  bool redirect(Transfer& t, long status, std::string& why);
   void report(Id id, bool ok, std::string text, OnReply done, OnError fail, Binding owner);
   void dropTransfer(Id id);
 

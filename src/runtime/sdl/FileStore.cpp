@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "runtime/BoundedRead.h"
 
 namespace gq {
 
@@ -21,13 +21,12 @@ bool exists(const std::string& p) {
   return ::stat(p.c_str(), &st) == 0;
 }
 
-// The entries of a store file; false when it is missing or is not a JSON object.
+// The entries of a store file; false when it is missing, larger than a store can be, nested
+// deeper than one, or not a JSON object.
 bool readStore(const std::string& p, std::map<std::string, std::string>& out) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  std::stringstream buf;
-  buf << in.rdbuf();
-  auto j = nlohmann::json::parse(buf.str(), nullptr, false);
+  std::string text;
+  if (readFile(p, kMaxStoreFileBytes, text) != FileRead::Read) return false;
+  auto j = readJson(text, kMaxStoreFileBytes);
   if (j.is_discarded() || !j.is_object()) return false;
   out.clear();
   for (auto& [k, v] : j.items())

@@ -23,7 +23,8 @@ class FileStore : public KeyValueStore {
   void setAside() override;
 
   const std::string& path() const { return path_; }
-  // Whether the main file was there but could not be read as a store.
+  // Whether the main file was there but could not be read as a store (broken, or too large or
+  // too deeply nested to be one); it is set aside at the next flush, never made the backup.
   bool unreadable() const { return unreadable_; }
 
  private:
