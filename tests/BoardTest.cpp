@@ -360,6 +360,17 @@ void unlockEverything(Game& g) {
   g.root->playerData->bolsaActiva(true);
 }
 
+// A stored multiplier that is none of the rewards' values places no coin; the board never holds a
+// kind without an icon, a skull without the item or a bag while it is locked.
+TEST(Generator, AMultiplierOutOfRangePlacesNoCoin) {
+  for (std::uint32_t m : {1u, 3u, 5u, 7u, 9u, 11u, 12u, 14u, 16u, 100u, 4000000000u}) {
+    Game g;
+    g.root->playerData->maxMultiplier(m);
+    Panel* p = g.board();
+    for (unsigned k : draw(p, 3, 3000).kinds()) EXPECT_LE(k, 4u) << "maxMultiplier " << m << " gave kind " << k;
+  }
+}
+
 TEST(Generator, EdgeColumnsOnlyEverReceiveJewels) {
   Game g;
   unlockEverything(g);
