@@ -36,8 +36,9 @@ void LevelView::drawLevelBar() {
   Clip* bar = board_.scoreBar_;
   if (!bar) return;
   const Levels::Progress p = board_.levels.progress();
-  if (auto* fill = bar->findByName("progressBar"))
-    fill->scaleX = p.size > 0 ? p.within / p.size * 137 / board_.progressFullWidth_ : 0;
+  // The rule's 137 units are the fill's whole width in the art, whatever it measures: the fill
+  // shows the share of the level done, full at 100 % and beyond it past 100 %.
+  if (auto* fill = bar->findByName("progressBar")) fill->scaleX = p.size > 0 ? p.within / p.size : 0;
   if (auto* pct = dynamic_cast<TextField*>(bar->findByName("percent")))
     pct->setText(std::to_string(static_cast<long long>(std::floor(p.size > 0 ? 100 * p.within / p.size : 0))) + "%");
   if (auto* lvl = dynamic_cast<TextField*>(bar->findByName("level")))

@@ -83,7 +83,6 @@ void Panel::init() {
   auto bar = clips.create("ScoreBar");
   bar->name = "scoreBar";
   pointsText_ = dynamic_cast<TextField*>(bar->findByName("points"));
-  if (auto* fill = bar->findByName("progressBar"); fill && fill->width() > 0) progressFullWidth_ = fill->width();
   scoreBar_ = bar.get();
 
   pintaPanel();

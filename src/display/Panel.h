@@ -182,7 +182,6 @@ class Panel : public Clip {
   DisplayObject* tileClip_ = nullptr;
   Clip* scoreBar_ = nullptr;
   TextField* pointsText_ = nullptr;
-  double progressFullWidth_ = 137;
   TweenPtr scoreTween_;
   Timer loopGame_;
   Timer fallTimer_;
