@@ -13,6 +13,7 @@
 #include "engine/LocalScore.h"
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
+#include "util/Collation.h"
 
 namespace gq {
 
@@ -101,7 +102,8 @@ void Ranking::showFriends() {
   if (DisplayObject* l = part("loading")) l->visible = false;
   if (DisplayObject* m = part("label_mensaje")) m->visible = false;
   auto rows = padre->localScore->getScores();
-  std::stable_sort(rows.begin(), rows.end(), [](const LocalScore::Friend& a, const LocalScore::Friend& b) { return a.name < b.name; });
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const LocalScore::Friend& a, const LocalScore::Friend& b) { return readsBefore(a.name, b.name); });
   // The window lies between the scroll buttons; the list's left edge is the local list's.
   DisplayObject* up = part("bt_menos");
   DisplayObject* down = part("bt_mas");
