@@ -248,6 +248,22 @@ TEST(Ranking, TheFriendsRowsGoByNameAsPeopleReadThem) {
                                              "Борис"}));
 }
 
+TEST(Ranking, TheLocalListIsCentredOnThePanel) {
+  Net g;
+  g.profile().localScore({1500, 20});
+  g.root->openRanking();
+  Ranking* r = g.root->panelRanking;
+  ASSERT_NE(r, nullptr);
+  auto* m = dynamic_cast<TextField*>(r->art->findByName("label_mensaje"));
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(r->art->findByName("loading")->visible);
+  // The text's box fits the text, its middle on the panel's middle, its top 50 above centre.
+  EXPECT_NEAR(m->boxWidth(), m->textWidth() + 2 * TextField::kGutter, 0.001);
+  EXPECT_NEAR(m->boxHeight(), m->textHeight() + 2 * TextField::kGutter, 0.001);
+  EXPECT_NEAR(m->x + m->boxWidth() / 2, Ranking::kArtW / 2, 0.001);
+  EXPECT_NEAR(m->y + m->boxHeight() / 2, Ranking::kArtH / 2 - 50, 0.001);
+}
+
 TEST(Ranking, TheFriendsListScrollsWithinItsLimits) {
   Net g;
   g.profile().FBId("1");

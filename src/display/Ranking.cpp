@@ -88,8 +88,14 @@ void Ranking::showLocal() {
   if (DisplayObject* l = part("loading")) l->visible = false;
   if (auto* f = dynamic_cast<TextField*>(part("label"))) padre->textManager->setText(*f, padre->text(TextId::kYourBestScores), false);
   if (auto* m = dynamic_cast<TextField*>(part("label_mensaje"))) {
+    // The box fits the ten lines; it is centred across the page, its top 50 above the place
+    // that would centre it down the page.
     m->multiline = true;
+    m->wordWrap = false;
+    m->autoSize = AutoSize::Center;
     m->setText(localLines(padre->playerData->localScore()));
+    m->x = (kArtW - m->boxWidth() * m->scaleX) / 2;
+    m->y = (kArtH - m->boxHeight() * m->scaleY) / 2 - 50;
   }
 }
 
