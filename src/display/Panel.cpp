@@ -553,7 +553,9 @@ void Panel::reInit() {
 void Panel::exitGame() { padre->exitGame(); }
 
 void Panel::refreshTexts() {
+  if (panelPausa) static_cast<PanelPausa*>(panelPausa)->setTexts();
   if (panelFin) panelFin->setTexts();
+  levelView.setTexts();
 }
 
 void Panel::showAd() { padre->openAd(); }

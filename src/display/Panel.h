@@ -103,7 +103,8 @@ class Panel : public Clip {
   void updateVidas(int change = 0);
   void vidaXtiempo();
   void vidaXrecompensa();
-  // Sets the texts of what the board shows in the current language again.
+  // Sets the texts of what the board shows (pause, end and level-up panels) in the current
+  // language again.
   void refreshTexts();
   void pushTime(unsigned seconds);
 
