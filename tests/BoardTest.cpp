@@ -218,6 +218,33 @@ TEST(Pick, AWrongPickShakesAndDropsTheFirstCornerAfter300Ms) {
   EXPECT_DOUBLE_EQ(p->bloques[0][2]->scaleX, 1.0);
 }
 
+// A wrong pick while the tiles still shake from the one before: the new shake starts from rest
+// and every tile ends at its full size, whenever the second pick comes.
+TEST(Pick, AShakeOverAShakeEndsAtRest) {
+  struct Case {
+    double gapMs;  // from the first wrong pick to the second
+    int col;       // the second wrong pick's corner, in row 1
+  };
+  for (Case c : {Case{0, 2}, Case{30, 2}, Case{100, 2}, Case{170, 3}, Case{250, 2}, Case{290, 3}}) {
+    Game g;
+    Panel* p = g.board();
+    p->replaceBoard(gridOf("2111 6666  2222 6666  6666 6666  6666 6666  6666 6666  6666 6666  6666 6666  6666 6666"));
+    g.touch(p, 0, 0);
+    g.touch(p, 1, 2);  // (0,2) is blue: wrong
+    g.wait(c.gapMs);
+    ASSERT_EQ(p->activo, p->bloques[0][0]) << c.gapMs;
+    g.touch(p, 1, c.col);  // wrong again, over tiles still shaking
+    g.wait(100);
+    EXPECT_LT(p->bloques[1][1]->scaleX, 1.0) << c.gapMs << " the second shake shows";
+    g.wait(1000);
+    for (int f = 0; f < 2; ++f)
+      for (int col = 0; col < 4; ++col) {
+        EXPECT_DOUBLE_EQ(p->bloques[f][col]->scaleX, 1.0) << c.gapMs << " cell " << f << "," << col;
+        EXPECT_DOUBLE_EQ(p->bloques[f][col]->scaleY, 1.0) << c.gapMs << " cell " << f << "," << col;
+      }
+  }
+}
+
 TEST(Pick, TouchesGoOnBeingTakenDuringTheWaitAfterAWrongPick) {
   Game g;
   Panel* p = g.board();
@@ -331,6 +358,17 @@ void unlockEverything(Game& g) {
   g.root->playerData->maxMultiplier(10);
   g.root->playerData->petardoActive(true);
   g.root->playerData->bolsaActiva(true);
+}
+
+// A stored multiplier that is none of the rewards' values places no coin; the board never holds a
+// kind without an icon, a skull without the item or a bag while it is locked.
+TEST(Generator, AMultiplierOutOfRangePlacesNoCoin) {
+  for (std::uint32_t m : {1u, 3u, 5u, 7u, 9u, 11u, 12u, 14u, 16u, 100u, 4000000000u}) {
+    Game g;
+    g.root->playerData->maxMultiplier(m);
+    Panel* p = g.board();
+    for (unsigned k : draw(p, 3, 3000).kinds()) EXPECT_LE(k, 4u) << "maxMultiplier " << m << " gave kind " << k;
+  }
 }
 
 TEST(Generator, EdgeColumnsOnlyEverReceiveJewels) {

@@ -27,16 +27,46 @@ TEST(GameEvents, HandlersRunAtOnceInRegistrationOrderAndOnlyForTheirSource) {
   EXPECT_EQ(log, "12");
 }
 
-TEST(GameEvents, ListeningTwiceIsListeningOnce) {
+TEST(GameEvents, ListeningTwiceWithTheSameHandlerIsListeningOnce) {
   GameEvents a;
   int n = 0, me;
-  a.listen("x", &me, [&](const std::string&, GameEvents&) { ++n; });
-  a.listen("x", &me, [&](const std::string&, GameEvents&) { n += 100; });
+  auto count = [&](const std::string&, GameEvents&) { ++n; };
+  a.listen("x", &me, count);
+  a.listen("x", &me, count);
   a.send("x");
   EXPECT_EQ(n, 1);
   a.stopListening("x", &me);
   a.send("x");
   EXPECT_EQ(n, 1);
+}
+
+// A listener may hear one name with two handlers of its own: the second is kept, not dropped,
+// and both run in the order they came; stopping drops them together.
+TEST(GameEvents, ASecondHandlerFromTheSameListenerIsKept) {
+  GameEvents a;
+  std::string log;
+  int me, them;
+  a.listen("x", &me, [&](const std::string&, GameEvents&) { log += "1"; });
+  a.listen("x", &them, [&](const std::string&, GameEvents&) { log += "t"; });
+  a.listen("x", &me, [&](const std::string&, GameEvents&) { log += "2"; });
+  a.send("x");
+  EXPECT_EQ(log, "1t2");
+  // Plain functions are told apart by their address.
+  static int plain = 0;
+  struct F {
+    static void one(const std::string&, GameEvents&) { plain += 1; }
+    static void ten(const std::string&, GameEvents&) { plain += 10; }
+  };
+  a.listen("y", &me, &F::one);
+  a.listen("y", &me, &F::ten);
+  a.listen("y", &me, &F::one);
+  a.send("y");
+  EXPECT_EQ(plain, 11);
+  a.stopListening("x", &me);
+  a.send("x");
+  EXPECT_EQ(log, "1t2t");
+  EXPECT_FALSE(a.isListening("x", &me));
+  EXPECT_TRUE(a.isListening("y", &me));
 }
 
 TEST(GameEvents, AHandlerThatStopsListeningIsNotCalledAgain) {

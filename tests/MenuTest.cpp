@@ -152,6 +152,24 @@ TEST(Menu, WithNoLivesTheMiniMenuCountsDownToTheNextLife) {
   EXPECT_FALSE(m.part("nolives")->visible);
 }
 
+// No lives and no clock at all (lives written with no reference moment): the countdown the
+// mini menu shows moves, and the life comes.
+TEST(Menu, WithNoLivesAndNoClockTheMiniMenuStartsOne) {
+  Menu m;
+  m.profile().experience(100);
+  m.profile().lives(0);
+  m.profile().lastLiveTime(0);
+  m.root->livesTimer->stopClock();
+  m.menu->play();
+  EXPECT_TRUE(m.part("nolives")->visible);
+  EXPECT_TRUE(m.root->livesTimer->running());
+  m.wait(1020);
+  EXPECT_EQ(m.label("labelPlay"), m.root->text(TextId::kNewLifeIn) + "03:28");
+  m.wait(210000);
+  EXPECT_EQ(m.profile().lives(), 1u);
+  EXPECT_EQ(m.label("labelPlay"), m.root->text(TextId::kPlay));
+}
+
 TEST(Menu, ANewPlayerGoesThroughTheTutorialRoundAndHowToPlayAlwaysDoes) {
   Menu m;
   m.profile().lives(0);

@@ -5,6 +5,7 @@
 
 #include "Fixture.h"
 #include "data/PlayerData.h"
+#include "engine/Levels.h"
 #include "network/GameServer.h"
 
 namespace gq {
@@ -223,6 +224,71 @@ TEST(Profile, ValuesOfTheWrongTypeOrRangeReadAsTheDefaultAndAreKept) {
   EXPECT_EQ(p.localScore(), (std::vector<std::uint32_t>{300, 120}));
   EXPECT_EQ(p.perlas(), 12u);
   EXPECT_EQ(p.record(), r);  // nothing the record holds is destroyed by reading it
+}
+
+// Values that pick a row of a table or set how many of something there are: a stored or
+// restored value outside what the rules know reads as the key's default, and is kept as it came.
+struct RangeCase {
+  const char* key;
+  json stored;
+  json reads;
+};
+
+json readBack(PlayerData& p, const std::string& key) {
+  if (key == "maxMultiplier") return p.maxMultiplier();
+  if (key == "level") return p.level();
+  if (key == "nextLiveTime") return p.nextLiveTime();
+  if (key == "language") return p.language();
+  if (key == "localScore") return p.localScore();
+  return "<not in this table>";
+}
+
+class Ranges : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(Ranges, OnlyWhatTheRulesKnowIsReadAsItIs) {
+  const RangeCase& c = GetParam();
+  for (bool restored : {false, true}) {
+    Start s;
+    json r = withExperience(100);
+    r[c.key] = c.stored;
+    if (restored) {
+      s.go();
+      s.profile().replaceMode = true;
+      s.profile().setServerData(json{{"success", true}, {"data", r}}.dump());
+    } else {
+      s.stored(r);
+      s.go();
+    }
+    EXPECT_EQ(readBack(s.profile(), c.key), c.reads) << c.key << " = " << c.stored << (restored ? " (restored)" : " (stored)");
+    EXPECT_EQ(s.profile().record()[c.key], c.stored) << "the record keeps what came";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profile, Ranges,
+    ::testing::Values(RangeCase{"maxMultiplier", 0, 0}, RangeCase{"maxMultiplier", 2, 2}, RangeCase{"maxMultiplier", 6, 6},
+                      RangeCase{"maxMultiplier", 10, 10}, RangeCase{"maxMultiplier", 1, 0}, RangeCase{"maxMultiplier", 3, 0},
+                      RangeCase{"maxMultiplier", 9, 0}, RangeCase{"maxMultiplier", 12, 0}, RangeCase{"maxMultiplier", 14, 0},
+                      RangeCase{"maxMultiplier", 4000000000u, 0}, RangeCase{"maxMultiplier", -2, 0},
+                      RangeCase{"level", 1, 1}, RangeCase{"level", 95, 95}, RangeCase{"level", 616, 616},
+                      RangeCase{"level", 0, 1}, RangeCase{"level", 617, 1}, RangeCase{"level", 4000000000u, 1},
+                      RangeCase{"nextLiveTime", 600000, 600000}, RangeCase{"nextLiveTime", 1, 1},
+                      RangeCase{"nextLiveTime", 0, 210000}, RangeCase{"nextLiveTime", -5000, 210000},
+                      RangeCase{"language", "ru", "ru"}, RangeCase{"language", "cnt", "cnt"}, RangeCase{"language", "TH", "TH"},
+                      // Any code reads as it is: the text table gives English for a code it
+                      // does not know, and the text manager keeps a field's face.
+                      RangeCase{"language", "xx", "xx"},
+                      RangeCase{"localScore", json::array({5, 300, 20}), json::array({300, 20, 5})},
+                      RangeCase{"localScore", json::array({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
+                                json::array({12, 11, 10, 9, 8, 7, 6, 5, 4, 3})}));
+
+// The highest level a profile may hold is the last one whose start 32-bit experience can reach.
+TEST(Profile, TheTopLevelIsTheLastOneExperienceCanReach) {
+  std::uint64_t start = 0;  // where level l begins: the sum of k × P(k) for k below l
+  for (unsigned l = 1; l <= PlayerData::kTopLevel; ++l) start += (l - 1) * std::uint64_t{Levels::getLevelPowerUpByLevel(l - 1)};
+  EXPECT_LE(start, UINT32_MAX);
+  start += PlayerData::kTopLevel * std::uint64_t{Levels::getLevelPowerUpByLevel(PlayerData::kTopLevel)};
+  EXPECT_GT(start, UINT32_MAX);
 }
 
 TEST(Profile, AnUnreadableStoredProfileIsKeptAsideAndThePreviousCopyUsed) {

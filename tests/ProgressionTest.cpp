@@ -14,6 +14,7 @@
 #include "display/CompraItems.h"
 #include "display/PanelAd.h"
 #include "display/PanelFin.h"
+#include "engine/Levels.h"
 #include "engine/LivesTimer.h"
 #include "engine/RewardActions.h"
 #include "engine/Social.h"
@@ -174,6 +175,29 @@ TEST_F(Progression, LevelSizeAndTheStrictlyGreaterRule) {
     p->updateExperience(points);
     EXPECT_EQ(g.profile().experience(), points);
     EXPECT_EQ(g.profile().level(), level) << points;
+  }
+}
+
+// The level bar's fill is drawn full-width in the score bar's art: 137 units of the rule are the
+// whole of it, so the fill's scale is the share of the level done, and 100 % fills the bar.
+TEST_F(Progression, TheLevelBarIsFullAtOneHundredPercent) {
+  struct Case {
+    std::uint32_t level, experience;
+    double fill;
+    const char* percent;
+  };
+  const std::uint32_t l1 = Levels::getLevelPowerUpByLevel(1);             // level 1: 3547
+  const std::uint32_t l2 = 2 * Levels::getLevelPowerUpByLevel(2);         // level 2's size
+  for (Case c : {Case{1, 0, 0, "0%"}, Case{1, l1 / 2, double(l1 / 2) / l1, "49%"}, Case{1, l1, 1.0, "100%"},
+                 Case{2, l1 + l2, 1.0, "100%"}, Case{2, l1 + l2 / 4, 0.25, "25%"}}) {
+    Play g;
+    g.profile().level(c.level);
+    g.profile().experience(c.experience);
+    Panel* p = g.board();
+    auto* fill = p->scoreBar()->findByName("progressBar");
+    ASSERT_NE(fill, nullptr);
+    EXPECT_NEAR(fill->scaleX, c.fill, 1e-9) << c.level << " " << c.experience;
+    EXPECT_EQ(label(p->scoreBar(), "percent"), c.percent) << c.level << " " << c.experience;
   }
 }
 

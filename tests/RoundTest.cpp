@@ -9,7 +9,9 @@
 #include "display/PanelAd.h"
 #include "display/PanelFin.h"
 #include "nlohmann/json.hpp"
+#include "display/CompraItems.h"
 #include "engine/LivesTimer.h"
+#include "engine/RewardActions.h"
 
 namespace gq {
 namespace {
@@ -325,6 +327,79 @@ TEST(LivesTimer, TheFifthLifeStopsTheClockAndOneCheckLeavesOneClock) {
   g.wait(500000);
   EXPECT_EQ(g.profile().lives(), 5u);
   EXPECT_EQ(g.root->livesTimer->nextIn(), 0u);
+}
+
+// Lives that come from elsewhere while the clock runs (bought, a level's reward, a share, or any
+// other write of the profile): the clock stops as soon as there are five, and never adds a sixth.
+TEST(LivesTimer, LivesGainedWhileTheClockRunsStopItAtFive) {
+  struct Case {
+    const char* how;
+    std::uint32_t before;
+    std::uint32_t after;
+  };
+  for (Case c : {Case{"bought", 4, 5}, Case{"bought", 3, 6}, Case{"reward", 3, 5}, Case{"reward", 4, 6},
+                 Case{"written", 4, 5}, Case{"written", 2, 9}}) {
+    LivesGame g(c.before, 1000);
+    ASSERT_TRUE(g.root->livesTimer->running()) << c.how;
+    const std::string how = c.how;
+    if (how == "bought") {
+      g.profile().kestoCoins(1000);
+      g.root->openBuy(0);
+      for (std::uint32_t n = c.before + 1; n < c.after; ++n) g.root->panelCompraItems->addItems();
+      g.root->panelCompraItems->doBuy();
+    } else if (how == "reward") {
+      g.profile().level(4);  // level 4 grants two lives
+      g.root->rewards->upgradeLevel();
+    } else {
+      g.profile().lives(c.after);
+    }
+    ASSERT_EQ(g.profile().lives(), c.after) << c.how;
+    EXPECT_FALSE(g.root->livesTimer->running()) << c.how << " " << c.before << " -> " << c.after;
+    g.wait(3 * 210000);
+    EXPECT_EQ(g.profile().lives(), c.after) << c.how << " " << c.before << " -> " << c.after;
+  }
+}
+
+// A profile taken over with lives at five or more while the clock runs: the check stops it.
+TEST(LivesTimer, ACheckWithFiveLivesStopsARunningClock) {
+  LivesGame g(3, 1000);
+  ASSERT_TRUE(g.root->livesTimer->running());
+  json r = PlayerData::defaults();
+  r["lives"] = 7;
+  g.profile().replaceMode = true;
+  g.profile().setServerData(json{{"success", true}, {"data", r}}.dump());
+  EXPECT_FALSE(g.root->livesTimer->running());
+  g.wait(3 * 210000);
+  EXPECT_EQ(g.profile().lives(), 7u);
+}
+
+// No lives and no clock (a stored or restored profile with no reference moment): a clock starts,
+// from now, instead of a countdown stuck at 00:00. (The main menu's countdown: MenuTest.)
+TEST(LivesTimer, NoLivesAndNoClockStartsOne) {
+  for (const char* how : {"stored", "restored"}) {
+    test::Services s;
+    s.scheduler.clock().setWallEpoch(2'000'000'000'000.0);
+    json r = PlayerData::defaults();
+    r["experience"] = 10;
+    r["lives"] = 0;
+    const std::string way = how;
+    if (way == "stored") {
+      s.store.set("userPref", r.dump());
+      s.store.flush();
+    }
+    Gemquad root(*s.platform);
+    PlayerData& p = *root.playerData;
+    if (way == "restored") {
+      p.replaceMode = true;
+      p.setServerData(json{{"success", true}, {"data", r}}.dump());
+    }
+    ASSERT_EQ(p.lives(), 0u) << how;
+    EXPECT_TRUE(root.livesTimer->running()) << how;
+    EXPECT_EQ(root.livesTimer->nextIn(), 210000u) << how;
+    EXPECT_DOUBLE_EQ(p.lastLiveTime(), 2'000'000'000'000.0) << how;
+    s.scheduler.advance(211000);
+    EXPECT_EQ(p.lives(), 1u) << how;
+  }
 }
 
 }  // namespace

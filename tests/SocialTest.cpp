@@ -10,6 +10,7 @@
 #include "engine/LocalScore.h"
 #include "display/Ranking.h"
 #include "engine/Social.h"
+#include "runtime/TextField.h"
 
 namespace gq {
 namespace {
@@ -148,21 +149,47 @@ TEST(Scores, TheFriendsRowsCarryThePlayerSortedAndCutToTen) {
   }
 }
 
-TEST(Scores, NoFriendsOrNoAnswerSendsNoFriends) {
-  for (const char* reply : {R"({"success": true, "data": []})", R"({"success": false})", "not json", R"({"sucess": true})"}) {
+// The server answers, and no friend of the player plays: the no-friends state.
+TEST(Scores, AnEmptyListOrARefusalSendsNoFriends) {
+  for (const char* reply : {R"({"success": true, "data": []})", R"({"success": true})", R"({"success": false})",
+                            R"({"success": false, "data": [{"name": "A", "score": 1}]})", R"({"sucess": true})"}) {
     Net g;
     int none = g.count(GameEvents::FB_NOFRIENDS, *g.root->localScore);
+    int some = g.count(GameEvents::FB_FRIENDS, *g.root->localScore);
     g.root->localScore->getFriendsScore();
     g.http.reply(g.http.pending()[0].id, reply);
     g.wait(10);
     EXPECT_EQ(g.seen(none), 1) << reply;
+    EXPECT_EQ(g.seen(some), 0) << reply;
   }
-  Net g;
-  int none = g.count(GameEvents::FB_NOFRIENDS, *g.root->localScore);
-  g.root->localScore->getFriendsScore();
-  g.http.fail(g.http.pending()[0].id, "timed out");
-  g.wait(10);
-  EXPECT_EQ(g.seen(none), 1);
+}
+
+// A request that fails, or a reply that cannot be read, says nothing about the player's friends:
+// no signal goes out, and the scores screen keeps showing that it is loading.
+TEST(Scores, AFailureOrAnUnreadableReplyIsNotAnEmptyList) {
+  for (const char* reply : {"<fail>", "not json", "", "[1, 2]", "42", R"({"success": true, "data": "none"})",
+                            R"({"success": true, "data": {"name": "A"}})", R"({"success": true, "data": [1, 2])"}) {
+    Net g;
+    g.profile().FBId("1");
+    int none = g.count(GameEvents::FB_NOFRIENDS, *g.root->localScore);
+    int some = g.count(GameEvents::FB_FRIENDS, *g.root->localScore);
+    g.root->openRanking();
+    Ranking* r = g.root->panelRanking;
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(g.http.pending().size(), 1u);
+    if (std::string(reply) == "<fail>")
+      g.http.fail(g.http.pending()[0].id, "timed out");
+    else
+      g.http.reply(g.http.pending()[0].id, reply);
+    g.wait(10);
+    EXPECT_EQ(g.seen(none), 0) << reply;
+    EXPECT_EQ(g.seen(some), 0) << reply;
+    EXPECT_TRUE(r->art->findByName("loading")->visible) << reply;
+    EXPECT_EQ(dynamic_cast<TextField*>(r->art->findByName("label"))->text(), g.root->text(TextId::kFriendsScore)) << reply;
+    r->doClose();  // it can still be closed
+    g.wait(10);
+    EXPECT_EQ(g.root->panelRanking, nullptr);
+  }
 }
 
 TEST(Scores, AReplyTooDeepOrTooLargeSendsNoFriends) {
@@ -221,6 +248,45 @@ TEST(Ranking, TheLocalListHasTenLinesOfTenDigits) {
   EXPECT_EQ(Ranking::shortName("Mary Read Of Bristol"), "Mary Read");
   EXPECT_EQ(Ranking::shortName("Calico"), "Calico");
   EXPECT_EQ(Ranking::shortName("  Anne   Bonny "), "Anne Bonny");
+}
+
+// The friends' rows go by name as people read them: case and accents do not decide, and a number
+// in a name counts by its value.
+TEST(Ranking, TheFriendsRowsGoByNameAsPeopleReadThem) {
+  Net g;
+  g.profile().FBId("1");
+  g.profile().maxPoints(0);  // the player's own row drops out: ten friends score more
+  json data = json::array();
+  int score = 1000;
+  for (const char* n : {"bob", "Zoë", "Player 10", "Борис", "adam", "Émile Zola", "анна", "Alice", "Player 9", "carl"})
+    data.push_back({{"name", n}, {"fbid", std::to_string(score)}, {"score", score++}, {"level", 3}});
+  g.root->openRanking();
+  Ranking* r = g.root->panelRanking;
+  g.http.reply(g.http.pending()[0].id, json{{"success", true}, {"data", data}, {"user", {{"name", "Me"}}}}.dump());
+  g.wait(20);
+  ASSERT_NE(r->list, nullptr);
+  std::vector<std::string> shown;
+  for (int i = 0; i < 10; ++i)
+    if (auto* row = r->list->findByName("friend" + std::to_string(i)))
+      shown.push_back(dynamic_cast<TextField*>(row->findByName("nombre"))->text());
+  EXPECT_EQ(shown, (std::vector<std::string>{"adam", "Alice", "bob", "carl", "Émile Zola", "Player 9", "Player 10", "Zoë", "анна",
+                                             "Борис"}));
+}
+
+TEST(Ranking, TheLocalListIsCentredOnThePanel) {
+  Net g;
+  g.profile().localScore({1500, 20});
+  g.root->openRanking();
+  Ranking* r = g.root->panelRanking;
+  ASSERT_NE(r, nullptr);
+  auto* m = dynamic_cast<TextField*>(r->art->findByName("label_mensaje"));
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(r->art->findByName("loading")->visible);
+  // The text's box fits the text, its middle on the panel's middle, its top 50 above centre.
+  EXPECT_NEAR(m->boxWidth(), m->textWidth() + 2 * TextField::kGutter, 0.001);
+  EXPECT_NEAR(m->boxHeight(), m->textHeight() + 2 * TextField::kGutter, 0.001);
+  EXPECT_NEAR(m->x + m->boxWidth() / 2, Ranking::kArtW / 2, 0.001);
+  EXPECT_NEAR(m->y + m->boxHeight() / 2, Ranking::kArtH / 2 - 50, 0.001);
 }
 
 TEST(Ranking, TheFriendsListScrollsWithinItsLimits) {

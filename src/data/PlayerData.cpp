@@ -1,6 +1,8 @@
 #include "data/PlayerData.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "network/GameServer.h"
@@ -194,11 +196,22 @@ double PlayerData::lastLiveTime() const {
   return 0;
 }
 
+std::uint32_t PlayerData::maxMultiplier() const {
+  double d;
+  if (numberIn(fieldOf(data_, "maxMultiplier"), 0, 10, d) && std::fmod(d, 2) == 0) return static_cast<std::uint32_t>(d);
+  return defaults()["maxMultiplier"].get<std::uint32_t>();
+}
+
+std::uint32_t PlayerData::level() const {
+  double d;
+  if (numberIn(fieldOf(data_, "level"), 1, kTopLevel, d)) return static_cast<std::uint32_t>(d);
+  return defaults()["level"].get<std::uint32_t>();
+}
+
 std::int32_t PlayerData::nextLiveTime() const {
   double d;
-  if (numberIn(fieldOf(data_, "nextLiveTime"), std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), d))
-    return static_cast<std::int32_t>(d);
-  return 210000;
+  if (numberIn(fieldOf(data_, "nextLiveTime"), 1, std::numeric_limits<std::int32_t>::max(), d)) return static_cast<std::int32_t>(d);
+  return defaults()["nextLiveTime"].get<std::int32_t>();
 }
 
 std::vector<std::uint32_t> PlayerData::localScore() const {
@@ -209,6 +222,8 @@ std::vector<std::uint32_t> PlayerData::localScore() const {
     double d;
     if (numberIn(&e, 0, std::numeric_limits<std::uint32_t>::max(), d)) out.push_back(static_cast<std::uint32_t>(d));
   }
+  std::sort(out.begin(), out.end(), std::greater<>());
+  if (out.size() > kLocalScores) out.resize(kLocalScores);
   return out;
 }
 

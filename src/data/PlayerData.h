@@ -89,7 +89,6 @@ class PlayerData : public GameEvents {
   GQ_BOOL(validated)
   GQ_BOOL(cursedActive)
   GQ_U32(cursedSkulls)
-  GQ_U32(maxMultiplier)
   GQ_BOOL(petardoActive)
   GQ_U32(maxPoints)
   GQ_U32(lastPoints)
@@ -110,22 +109,34 @@ class PlayerData : public GameEvents {
   GQ_BOOL(timeAdderActive)
   GQ_U32(maxTimeAdder)
   GQ_U32(lives)
-  GQ_U32(level)
   GQ_U32(bombas)
   GQ_U32(perlas)
 #undef GQ_U32
 #undef GQ_BOOL
 #undef GQ_TEXT
 
+  // Values the rules pick a row of a table or a count by: anything else reads as the default.
+  // The highest coin the board may place: 0 (none), 2, 4, 6, 8 or 10.
+  std::uint32_t maxMultiplier() const;
+  void maxMultiplier(std::uint32_t v) { data_["maxMultiplier"] = v; }
+  // From 1 up to kTopLevel.
+  std::uint32_t level() const;
+  void level(std::uint32_t v) { data_["level"] = v; }
   // Unix time in milliseconds.
   double lastLiveTime() const;
   void lastLiveTime(double v) { data_["lastLiveTime"] = v; }
+  // The time one life takes to come back: above 0.
   std::int32_t nextLiveTime() const;
   void nextLiveTime(std::int32_t v) { data_["nextLiveTime"] = v; }
-  // The best scores, highest first; entries that are not scores are skipped.
+  // The best scores, at most ten, highest first, whatever order they were stored in; entries that
+  // are not scores are skipped.
   std::vector<std::uint32_t> localScore() const;
   void localScore(const std::vector<std::uint32_t>& v) { data_["localScore"] = v; }
 
+  // The highest level a profile may hold: the last one whose start 32-bit experience reaches.
+  static constexpr std::uint32_t kTopLevel = 616;
+  // How many best scores the profile keeps.
+  static constexpr std::size_t kLocalScores = 10;
   // The local store that holds the profile, and the store's one entry, the profile's JSON text.
   static constexpr const char* kStoreName = "gemquad";
   static constexpr const char* kStoreEntry = "userPref";

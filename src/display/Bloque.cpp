@@ -54,20 +54,25 @@ void Bloque::deseleccionar() {
 }
 
 void Bloque::fallo() {
-  if (!icon_) return;
-  Tweens& tw = board_->padre->platform.tweens;
+  if (!icon_ || !active) return;
+  // A shake always runs from the tile's full size and back to it: a shake still under way is cut
+  // off at rest first (only the shake: the tile may be falling meanwhile).
+  if (shake_) shake_->stop();
+  scaleX = scaleY = kRestScale;
   TweenOptions o;
   o.ease = Ease::cubicOut();
   o.repeat = 1;
   o.yoyo = true;
-  double s = scaleX - 0.1;
-  tw.to(*this, {{Prop::ScaleX, s}, {Prop::ScaleY, s}}, 0.2, o);
+  o.onComplete = [this] { scaleX = scaleY = kRestScale; };
+  const double s = kRestScale - 0.1;
+  shake_ = board_->padre->platform.tweens.to(*this, {{Prop::ScaleX, s}, {Prop::ScaleY, s}}, 0.2, o);
 }
 
 void Bloque::clear() {
   active = false;
   Tweens& tw = board_->padre->platform.tweens;
   tw.killTweensOf(*this);
+  shake_.reset();
   TweenOptions o;
   o.ease = Ease::cubicOut();
   o.onComplete = [this] {

@@ -7,6 +7,7 @@
 
 #include "events/GameEvents.h"
 #include "runtime/DisplayObject.h"
+#include "runtime/Tween.h"
 
 namespace gq {
 
@@ -28,6 +29,7 @@ class Bloque : public Clip, public GameEvents {
   unsigned fila;
   const unsigned col;
   bool active = true;
+  static constexpr double kRestScale = 1;  // a tile's size when nothing animates it
 
   void seleccionar();
   void deseleccionar();
@@ -54,6 +56,7 @@ class Bloque : public Clip, public GameEvents {
   DisplayObject* seleccion_ = nullptr;
   Clip* shine_ = nullptr;
   Clip* boom_ = nullptr;
+  TweenPtr shake_;  // the shake of a wrong pick while it runs
 };
 
 }  // namespace gq

@@ -36,8 +36,9 @@ void LevelView::drawLevelBar() {
   Clip* bar = board_.scoreBar_;
   if (!bar) return;
   const Levels::Progress p = board_.levels.progress();
-  if (auto* fill = bar->findByName("progressBar"))
-    fill->scaleX = p.size > 0 ? p.within / p.size * 137 / board_.progressFullWidth_ : 0;
+  // The rule's 137 units are the fill's whole width in the art, whatever it measures: the fill
+  // shows the share of the level done, full at 100 % and beyond it past 100 %.
+  if (auto* fill = bar->findByName("progressBar")) fill->scaleX = p.size > 0 ? p.within / p.size : 0;
   if (auto* pct = dynamic_cast<TextField*>(bar->findByName("percent")))
     pct->setText(std::to_string(static_cast<long long>(std::floor(p.size > 0 ? 100 * p.within / p.size : 0))) + "%");
   if (auto* lvl = dynamic_cast<TextField*>(bar->findByName("level")))
@@ -100,32 +101,45 @@ void LevelView::showInfoLevel() {
   art->x = stage.stageWidth() / 2;
   art->y = stage.stageHeight() / 2;
   const unsigned level = root.playerData->level();
-  auto text = [&](const char* part, const std::string& t) {
-    if (auto* f = dynamic_cast<TextField*>(art->findByName(part))) root.textManager->setText(*f, t);
-  };
-  text("label", root.text(TextId::kLevel) + " " + std::to_string(level));
-  if (auto* info = art->findByName("info")) {
+  msgTop_ = 0;
+  if (DisplayObject* info = art->findByName("info"))
     if (auto* msg = dynamic_cast<TextField*>(info->findByName("msg"))) {
       msg->format.align = TextAlign::Left;
       msg->autoSize = AutoSize::Left;
-      root.textManager->setText(*msg, root.text(root.experience->getMessage(level - 1)));
-      msg->y -= msg->textHeight() / 2;
+      msgTop_ = msg->y;
     }
-  }
-  text("labelShare", root.text(TextId::kShare));
-  text("labelOK", root.text(TextId::kOk));
-  if (auto* icon = dynamic_cast<Clip*>(art->findByName("rewardIcon")))
+  levelUp = board_.addChild(std::move(art));
+  setTexts();
+  Clip* panel = levelUp;
+  if (auto* icon = dynamic_cast<Clip*>(panel->findByName("rewardIcon")))
     icon->gotoAndStop(static_cast<int>(root.experience->getIcon(level - 1)));
-  onTap(art->findByName("bt_ok"), [this] { clearLevelUp(); });
-  onTap(art->findByName("bt_share"), [this] { shareOnFace(); });
+  onTap(panel->findByName("bt_ok"), [this] { clearLevelUp(); });
+  onTap(panel->findByName("bt_share"), [this] { shareOnFace(); });
   // Sharing needs the social network, and a player known to it.
   if (root.playerData->FBId().empty() || !root.social || !root.social->isSocial)
     for (const char* part : {"bt_share", "botonFace", "labelShare"})
-      if (auto* o = art->findByName(part)) o->visible = false;
-  levelUp = board_.addChild(std::move(art));
+      if (auto* o = panel->findByName(part)) o->visible = false;
   root.rewards->upgradeLevel();
   if (board_.panelFin) board_.panelFin->setUpPrizes();
   root.playFX(Gemquad::kFxLevelUp);
+}
+
+void LevelView::setTexts() {
+  if (!levelUp) return;
+  Gemquad& root = *board_.padre;
+  const unsigned level = root.playerData->level();
+  auto text = [&](const char* part, const std::string& t) {
+    if (auto* f = dynamic_cast<TextField*>(levelUp->findByName(part))) root.textManager->setText(*f, t);
+  };
+  text("label", root.text(TextId::kLevel) + " " + std::to_string(level));
+  if (DisplayObject* info = levelUp->findByName("info"))
+    if (auto* msg = dynamic_cast<TextField*>(info->findByName("msg"))) {
+      // The message's middle stays where the art puts the line, whatever its length.
+      root.textManager->setText(*msg, root.text(root.experience->getMessage(level - 1)));
+      msg->y = msgTop_ - msg->textHeight() / 2;
+    }
+  text("labelShare", root.text(TextId::kShare));
+  text("labelOK", root.text(TextId::kOk));
 }
 
 void LevelView::clearLevelUp() {

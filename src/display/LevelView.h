@@ -26,6 +26,8 @@ class LevelView {
   void updateScoreBarLevel();
   // After the count-up: the level-up panel of the level gained, if any.
   void showInfoLevel();
+  // The level-up panel's texts in the current language.
+  void setTexts();
   void clearLevelUp();
   void shareOnFace();
   void killStar(DisplayObject* star);
@@ -36,6 +38,7 @@ class LevelView {
   void pulseLevelBar();
 
   Panel& board_;
+  double msgTop_ = 0;  // where the art puts the level-up message's line
 };
 
 }  // namespace gq

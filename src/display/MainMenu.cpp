@@ -111,6 +111,7 @@ void MainMenu::play() {
     if (auto* nl = miniMenu_->findByName("nolives")) nl->visible = true;
     if (auto* b = miniMenu_->getChildByName("bt_play")) b->visible = false;
     grow();
+    padre->livesTimer->keepCounting();
     enterFrame = [this] { countdown(); };
   }
 }

@@ -83,7 +83,6 @@ void Panel::init() {
   auto bar = clips.create("ScoreBar");
   bar->name = "scoreBar";
   pointsText_ = dynamic_cast<TextField*>(bar->findByName("points"));
-  if (auto* fill = bar->findByName("progressBar"); fill && fill->width() > 0) progressFullWidth_ = fill->width();
   scoreBar_ = bar.get();
 
   pintaPanel();
@@ -564,7 +563,9 @@ void Panel::reInit() {
 void Panel::exitGame() { padre->exitGame(); }
 
 void Panel::refreshTexts() {
+  if (panelPausa) static_cast<PanelPausa*>(panelPausa)->setTexts();
   if (panelFin) panelFin->setTexts();
+  levelView.setTexts();
 }
 
 void Panel::showAd() { padre->openAd(); }

@@ -110,7 +110,8 @@ class Panel : public Clip {
   void updateVidas(int change = 0);
   void vidaXtiempo();
   void vidaXrecompensa();
-  // Sets the texts of what the board shows in the current language again.
+  // Sets the texts of what the board shows (pause, end and level-up panels) in the current
+  // language again.
   void refreshTexts();
   void pushTime(unsigned seconds);
 
@@ -189,7 +190,6 @@ class Panel : public Clip {
   DisplayObject* tileClip_ = nullptr;
   Clip* scoreBar_ = nullptr;
   TextField* pointsText_ = nullptr;
-  double progressFullWidth_ = 137;
   TweenPtr scoreTween_;
   Timer loopGame_;
   Timer fallTimer_;

@@ -131,6 +131,7 @@ void PanelFin::afterCountUp() {
   if (auto* l = part("labelPlay")) l->visible = true;
   padre->showInfoLevel();
   if (root.playerData->lives() == 0) {
+    root.livesTimer->keepCounting();
     setText("labelPlay", root.text(TextId::kNewLifeIn) + BarraTiempo::formateaTiempo(root.livesTimer->nextIn()));
     enterFrame = [this] { countdown(); };
   }

@@ -8,6 +8,7 @@
 #include "display/GenericBar.h"
 #include "display/GenericRequest.h"
 #include "display/Panel.h"
+#include "display/MainMenu.h"
 #include "display/PanelPausa.h"
 #include "display/PanelRegistro.h"
 #include "runtime/Stage.h"
@@ -44,10 +45,11 @@ void PanelLanguage::choose(const std::string& code) {
   if (auto* t = dynamic_cast<TextField*>(art->findByName("label_exit"))) padre->textManager->setText(*t, padre->text(TextId::kClose));
   if (padre->genericBar) padre->genericBar->updateLanguage();
   padre->playerData->save(SaveMoment::SettingChanged);
-  // Every screen that is there sets its texts again.
+  // Every screen that is there sets its texts again: the main menu (there under a round too,
+  // hidden), each board's pause panel, end panel and level-up panel, the registration panel.
+  if (padre->menu) padre->menu->showMainMenu();
   for (Panel* board : {padre->panel, padre->panelGhost})
-    if (board && board->panelPausa) static_cast<PanelPausa*>(board->panelPausa)->setTexts();
-  if (padre->panel) padre->panel->refreshTexts();
+    if (board) board->refreshTexts();
   if (padre->panelRegistro) padre->panelRegistro->setTexts();
   padre->kill(this);
 }

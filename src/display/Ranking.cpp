@@ -13,6 +13,7 @@
 #include "engine/LocalScore.h"
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
+#include "util/Collation.h"
 
 namespace gq {
 
@@ -87,8 +88,14 @@ void Ranking::showLocal() {
   if (DisplayObject* l = part("loading")) l->visible = false;
   if (auto* f = dynamic_cast<TextField*>(part("label"))) padre->textManager->setText(*f, padre->text(TextId::kYourBestScores), false);
   if (auto* m = dynamic_cast<TextField*>(part("label_mensaje"))) {
+    // The box fits the ten lines; it is centred across the page, its top 50 above the place
+    // that would centre it down the page.
     m->multiline = true;
+    m->wordWrap = false;
+    m->autoSize = AutoSize::Center;
     m->setText(localLines(padre->playerData->localScore()));
+    m->x = (kArtW - m->boxWidth() * m->scaleX) / 2;
+    m->y = (kArtH - m->boxHeight() * m->scaleY) / 2 - 50;
   }
 }
 
@@ -101,7 +108,8 @@ void Ranking::showFriends() {
   if (DisplayObject* l = part("loading")) l->visible = false;
   if (DisplayObject* m = part("label_mensaje")) m->visible = false;
   auto rows = padre->localScore->getScores();
-  std::stable_sort(rows.begin(), rows.end(), [](const LocalScore::Friend& a, const LocalScore::Friend& b) { return a.name < b.name; });
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const LocalScore::Friend& a, const LocalScore::Friend& b) { return readsBefore(a.name, b.name); });
   // The window lies between the scroll buttons; the list's left edge is the local list's.
   DisplayObject* up = part("bt_menos");
   DisplayObject* down = part("bt_mas");

@@ -14,7 +14,7 @@ class Gemquad;
 
 class Ranking : public Clip {
  public:
-  static constexpr double kArtW = 768;
+  static constexpr double kArtW = 768, kArtH = 1280;  // the art's page
   static constexpr double kStep = 10;  // units the list scrolls per frame
 
   explicit Ranking(Gemquad* owner);

@@ -14,7 +14,18 @@ LivesTimer::LivesTimer(PlayerData& profile, Scheduler& scheduler) : profile_(pro
 void LivesTimer::checkForLives() {
   PlayerData& p = profile_;
   const double now = scheduler_.clock().wallMs();
-  if (p.lastLiveTime() == 0 || p.lives() >= kCap) return;
+  if (p.lives() >= kCap) {
+    stopClock();
+    return;
+  }
+  if (p.lastLiveTime() == 0 && p.lives() == 0) {
+    // Nothing to count from, and no round can start to set a clock going: wait from now.
+    p.lastLiveTime(now);
+    timeLapse = 0;
+    runClock();
+    return;
+  }
+  if (p.lastLiveTime() == 0) return;
   const double interval = std::max<double>(1, p.nextLiveTime());
   double elapsed = std::max(0.0, now - p.lastLiveTime());
   double gained = std::floor(elapsed / interval);
@@ -41,8 +52,19 @@ void LivesTimer::stopClock() {
   scheduler_.deleteLater(std::move(clock_));
 }
 
+bool LivesTimer::running() const { return clock_ && clock_->running() && profile_.lives() < kCap; }
+
+void LivesTimer::keepCounting() {
+  if (profile_.lives() == 0 && !running()) checkForLives();
+}
+
 void LivesTimer::tick() {
   PlayerData& p = profile_;
+  if (p.lives() >= kCap) {
+    // Lives came from elsewhere: the clock never takes them further.
+    stopClock();
+    return;
+  }
   const double now = scheduler_.now();
   if (now - pastTime > p.nextLiveTime() - timeLapse) {
     timeLapse = 0;

@@ -22,10 +22,18 @@ class LivesTimer : public GameEvents {
   // clock. Runs the check once.
   LivesTimer(PlayerData& profile, Scheduler& scheduler);
 
+  // Turns time away into lives. A player with no lives at all and no reference moment starts
+  // waiting for the first one now; one with five or more has no clock.
   void checkForLives();
   void runClock();
   void stopClock();
-  bool running() const { return clock_ && clock_->running(); }
+  // Whether lives are coming back: a clock runs and lives are below five. Lives that reach five
+  // from elsewhere (bought, a reward, a take-over) end it at once: the clock grants nothing more
+  // and stops at its next tick.
+  bool running() const;
+  // For a screen about to show the wait for the next life: a player with no lives and no clock
+  // gets one, so that the countdown moves.
+  void keepCounting();
   // Milliseconds until the next life; 0 when the clock has never run.
   std::uint32_t nextIn() const;
 

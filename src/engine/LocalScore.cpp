@@ -27,7 +27,8 @@ void LocalScore::getFriendsScore() {
   rows_.clear();
   server_.friendsScores(
       profile_.KestoId(), [this](const std::string& reply) { gotFriends(reply); },
-      [this](const std::string&) { send(FB_NOFRIENDS); }, life_.token());
+      // A request that fails says nothing about the friends: no signal, the screen keeps loading.
+      [](const std::string&) {}, life_.token());
 }
 
 void LocalScore::gotFriends(const std::string& reply) {
@@ -40,10 +41,21 @@ void LocalScore::gotFriends(const std::string& reply) {
       if (j.contains(key) && j[key].is_boolean() && j[key].get<bool>()) return true;
     return false;
   };
-  if (!ok() || !j.contains(kReplyData) || !j[kReplyData].is_array() || j[kReplyData].empty()) {
+  // A reply that cannot be read is no answer: no signal. One that reads as a refusal or as no
+  // friends at all is the no-friends state.
+  if (!j.is_object()) return;
+  if (!ok()) {
     send(FB_NOFRIENDS);
     return;
   }
+  const auto data = j.find(kReplyData);
+  if (data == j.end() || data->is_null() || (data->is_array() && data->empty())) {
+    send(FB_NOFRIENDS);
+    return;
+  }
+  if (!data->is_array()) return;
+  for (const json& f : *data)
+    if (!f.is_object()) return;
   auto text = [](const json& o, const char* key) {
     return o.is_object() && o.contains(key) && o[key].is_string() ? o[key].get<std::string>() : std::string();
   };

@@ -30,7 +30,8 @@ class LocalScore : public GameEvents {
     std::uint32_t points = 0, level = 0;
   };
   // Asks the server for the friends' scores; FB_FRIENDS follows with the rows ready, or
-  // FB_NOFRIENDS (also when the server cannot be reached).
+  // FB_NOFRIENDS when the server refuses or knows no friend. A request that fails, or a reply
+  // that cannot be read, is followed by no signal at all: it is not an empty list.
   void getFriendsScore();
   const std::vector<Friend>& getScores() const { return rows_; }
 

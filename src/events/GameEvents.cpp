@@ -5,8 +5,19 @@
 
 namespace gq {
 
+bool GameEvents::Entry::sameHandler(const Handler& h) const {
+  // A lambda's type is its place in the code; plain functions share one type and differ by address.
+  using Plain = void (*)(const std::string&, GameEvents&);
+  if (fn.target_type() != h.target_type()) return false;
+  const Plain* mine = fn.target<Plain>();
+  const Plain* theirs = h.target<Plain>();
+  return !mine || !theirs || *mine == *theirs;
+}
+
 void GameEvents::listen(const std::string& signal, const void* listener, Handler h) {
-  if (isListening(signal, listener)) return;
+  if (!h) return;
+  for (const Entry& e : entries_)
+    if (e.signal == signal && e.listener == listener && e.sameHandler(h)) return;
   entries_.push_back({signal, listener, std::move(h), ++serial_});
 }
 

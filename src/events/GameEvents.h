@@ -28,9 +28,11 @@ class GameEvents {
   GameEvents(const GameEvents&) = delete;
   GameEvents& operator=(const GameEvents&) = delete;
 
-  // A handler is known by its listener: listening twice with the same listener and name is
-  // listening once.
+  // A listener may hear one name with several handlers of its own; they run in the order they
+  // came. The same handler twice (the same function, or a lambda from the same place in the
+  // code) from the same listener for the same name is listening once.
   void listen(const std::string& signal, const void* listener, Handler h);
+  // Drops every handler of this listener for this name.
   void stopListening(const std::string& signal, const void* listener);
   bool isListening(const std::string& signal, const void* listener) const;
   // Calls the handlers for this name at once, in the order they were registered.
@@ -42,6 +44,7 @@ class GameEvents {
     const void* listener;
     Handler fn;
     unsigned long serial;
+    bool sameHandler(const Handler& h) const;
   };
   std::vector<Entry> entries_;
   unsigned long serial_ = 0;
