@@ -26,6 +26,9 @@ class TextEngine {
  public:
   virtual ~TextEngine() = default;
   virtual Point measure(const TextFormat& f, const std::string& text, double wrapWidth) = 0;
+  // How many characters of `text` no face can draw, once characters the format's face lacks
+  // have fallen back to the face of their own script.
+  virtual int missingGlyphs(const TextFormat& f, const std::string& text) = 0;
 };
 
 class TextField : public DisplayObject {
@@ -61,6 +64,9 @@ class TextField : public DisplayObject {
 
   // The text with line breaks dropped when the field is single-line.
   std::string shownText() const;
+
+  // Characters of the shown text that no face draws (0 with no engine to ask).
+  int missingGlyphs() const { return engine ? engine->missingGlyphs(format, shownText()) : 0; }
 
   Rect contentBounds() const override { return {0, 0, boxW_, boxH_}; }
 
