@@ -7,6 +7,8 @@
 
 #include "Gemquad.h"
 #include "automation/Script.h"
+#include "data/Language.h"
+#include "data/PlayerData.h"
 #include "display/Panel.h"
 
 namespace gq {
@@ -101,6 +103,8 @@ struct Script::Commands {
     json rec = s.host_.root.playerData->record();
     rec.update(set);
     s.host_.root.playerData->setData(rec.dump());
+    // A stored language is the text table's from the start, as the root reads it at start-up.
+    if (set.contains("language") && s.host_.root.langData) s.host_.root.langData->language(s.host_.root.playerData->language());
     return Status::Running;
   }
 
