@@ -7,6 +7,7 @@
 #include "data/TextManager.h"
 #include "display/GenericBar.h"
 #include "display/GenericRequest.h"
+#include "display/MainMenu.h"
 #include "display/Panel.h"
 #include "display/PanelPausa.h"
 #include "display/PanelRegistro.h"
@@ -45,6 +46,7 @@ void PanelLanguage::choose(const std::string& code) {
   if (padre->genericBar) padre->genericBar->updateLanguage();
   padre->playerData->save(SaveMoment::SettingChanged);
   // Every screen that is there sets its texts again.
+  if (padre->menu) padre->menu->showMainMenu();
   for (Panel* board : {padre->panel, padre->panelGhost})
     if (board && board->panelPausa) static_cast<PanelPausa*>(board->panelPausa)->setTexts();
   if (padre->panel) padre->panel->refreshTexts();

@@ -132,7 +132,8 @@ std::optional<Rect> pictureBounds(const DisplayObject& o, const DisplayObject& s
 }  // namespace
 
 // A caption drawn on a button (its middle on the button's picture) may have a box wider than
-// the picture; its box narrows, about its middle, to the picture less its rounded ends, so that
+// the picture; its box narrows, about its middle, to the picture less its rounded ends (where
+// the art also puts a button's icon), so that
 // a long caption shrinks within the button rather than spilling over its edges.
 void ClipLibrary::keepLabelsOnButtons(Clip& root) {
   std::vector<DisplayObject*> buttons;
@@ -153,7 +154,7 @@ void ClipLibrary::keepLabelsOnButtons(Clip& root) {
           (!on || r.w * r.h < on->w * on->h))
         on = &r;
     if (!on || unit <= 0) continue;
-    const double ends = std::min(on->h * 0.15, on->w * 0.1);
+    const double ends = std::min(on->h * 0.45, on->w * 0.2);
     const double room = (on->w - 2 * ends) / unit;
     if (room >= t->boxWidth()) continue;
     t->x += (t->boxWidth() - room) / 2 * t->scaleX;
