@@ -4,7 +4,7 @@
 //
 //   wait MS | tap X Y | tap PATH | cell ROW COL | board K1 ... K64 | profile {"KEY": VALUE, ...}
 //   type PATH "TEXT" | shot FILE.png | dump FILE.json | expect POINTER VALUE
-//   expect-text PATH VALUE | expect-shown PATH true|false | expect-frame PATH N | call FILE | quit
+//   expect-text PATH VALUE | expect-shown PATH true|false | expect-frame PATH N | expect-readable | call FILE | quit
 //
 // `call FILE` runs the lines of another script in place, FILE being found from the folder of
 // the script that calls it; a message about one of its lines names that file and line.
