@@ -64,6 +64,56 @@ TEST(Text, RendersEveryScriptAtTheScaleAsked) {
 namespace gq {
 namespace {
 
+// A field keeps the face it was given; what that face cannot draw falls back, letter by letter,
+// to the face of the letter's own script, so no text shows a missing glyph in any language.
+TEST(Text, LettersTheFaceLacksFallBackToTheFaceOfTheirScript) {
+  SdlText text;
+  struct Case {
+    const char* face;
+    bool bold;
+    const char* sample;
+  } cases[] = {
+      {"Latin", true, "เล่นอีกครั้ง"},              // Thai in the art's own face
+      {"Latin", false, "ใหม่ใน: 01:00"},
+      {"Latin", true, "Играть снова"},
+      {"Latin", true, "再玩一次 x2"},
+      {"Cyrillic", true, "Новая жизнь через: 01:00"},
+      {"Thai", true, "เล่น Zoruvi 12:30"},
+      {"Thai", false, "ชีวิตใหม่ใน: 00:59"},
+      {"Chinese", true, "获得 x2 金币！100%"},
+      {"Chinese", false, "再玩一次。"},
+      {"Cyrillic", false, "再玩 เล่น Ok"},
+  };
+  for (auto& c : cases) {
+    TextFormat f;
+    f.font = c.face;
+    f.bold = c.bold;
+    EXPECT_EQ(text.missingGlyphs(f, c.sample), 0) << c.face << (c.bold ? " bold: " : ": ") << c.sample;
+  }
+  // A letter no face holds is counted, once.
+  TextFormat f;
+  EXPECT_EQ(text.missingGlyphs(f, "A\U00013000B"), 1);
+  EXPECT_EQ(text.missingGlyphs(f, ""), 0);
+}
+
+TEST(Text, FallbackDrawsTheScriptsLettersAndChineseKeepsTheDisplayFaceForDigits) {
+  SdlText text;
+  TextFormat latin, thai, chinese;
+  latin.bold = thai.bold = chinese.bold = true;
+  latin.size = thai.size = chinese.size = 40;
+  thai.font = "Thai";
+  chinese.font = "Chinese";
+  // Thai in the Latin face is laid out with the Thai face's letters, not with empty boxes.
+  const char* word = "เล่นอีกครั้ง";
+  EXPECT_NEAR(text.measure(latin, word, 0).x, text.measure(thai, word, 0).x, 1.0);
+  // Digits and Latin letters in a Chinese text are the display face's.
+  EXPECT_NEAR(text.measure(chinese, "1500 x10", 0).x, text.measure(latin, "1500 x10", 0).x, 1.0);
+  SDL_Surface* s = text.render(latin, word, 0, 1.0);
+  ASSERT_NE(s, nullptr);
+  EXPECT_NEAR(s->w, text.measure(thai, word, 0).x, 2.0);
+  SDL_FreeSurface(s);
+}
+
 TEST(Text, LinesBreakAtSpacesBetweenChineseCharactersAndBetweenThaiWords) {
   auto pieces = [](const std::string& s) {
     std::vector<std::string> out;

@@ -164,7 +164,15 @@ json dumpTree(const DisplayObject& o) {
   json j = {{"name", o.name}, {"class", o.className()}, {"visible", o.visible},
             {"alpha", o.alpha}, {"x", o.x},              {"y", o.y}};
   if (auto* c = dynamic_cast<const Clip*>(&o); c && c->totalFrames() > 1) j["frame"] = c->currentFrame();
-  if (auto* t = dynamic_cast<const TextField*>(&o)) j["text"] = t->text();
+  if (o.scaleX != 1) j["scaleX"] = o.scaleX;
+  if (o.scaleY != 1) j["scaleY"] = o.scaleY;
+  if (o.rotation != 0) j["rotation"] = o.rotation;
+  if (auto* t = dynamic_cast<const TextField*>(&o)) {
+    j["text"] = t->text();
+    j["face"] = t->format.font;
+    j["size"] = t->shownSize();
+    j["missingGlyphs"] = t->missingGlyphs();
+  }
   if (o.numChildren()) {
     json kids = json::array();
     for (std::size_t i = 0; i < o.numChildren(); ++i) kids.push_back(dumpTree(*o.childAt(i)));

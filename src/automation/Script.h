@@ -4,8 +4,8 @@
 //
 //   wait MS | tap X Y | tap PATH | cell ROW COL | board K1 ... K64 | profile {"KEY": VALUE, ...}
 //   type PATH "TEXT" | shot FILE.png | dump FILE.json | expect POINTER VALUE
-//   expect-text PATH VALUE | expect-shown PATH true|false | expect-frame PATH N | call FILE | quit
-//   background | foreground
+//   expect-text PATH VALUE | expect-shown PATH true|false | expect-frame PATH N | expect-readable
+//   call FILE | quit | background | foreground
 //
 // `call FILE` runs the lines of another script in place, FILE being found from the folder of
 // the script that calls it; a message about one of its lines names that file and line.

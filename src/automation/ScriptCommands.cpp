@@ -4,10 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "Gemquad.h"
 #include "automation/Numbers.h"
 #include "automation/Script.h"
+#include "data/Language.h"
+#include "data/PlayerData.h"
 #include "display/Panel.h"
 #include "runtime/AppLoop.h"
 #include "runtime/BoundedRead.h"
@@ -108,6 +111,8 @@ struct Script::Commands {
     json rec = s.host_.root.playerData->record();
     rec.update(set);
     s.host_.root.playerData->setData(rec.dump());
+    // A stored language is the text table's from the start, as the root reads it at start-up.
+    if (set.contains("language") && s.host_.root.langData) s.host_.root.langData->language(s.host_.root.playerData->language());
     return Status::Running;
   }
 
@@ -213,6 +218,28 @@ struct Script::Commands {
   static Outcome background(Script& s, const Line& l) { return front(s, l, false); }
   static Outcome foreground(Script& s, const Line& l) { return front(s, l, true); }
 
+  // Every text shown on the stage has a face for each of its letters, and every caption of
+  // fixed box fits it: names the first that does not.
+  static Outcome expectReadable(Script& s, const Line& l) {
+    if (l.words.size() != 1) return badArguments;
+    std::string fault;
+    std::function<void(const DisplayObject&, const std::string&)> walk = [&](const DisplayObject& o,
+                                                                            const std::string& path) {
+      if (!fault.empty() || !o.visible || o.alpha <= 0) return;
+      const std::string here = path.empty() ? o.name : path + "." + o.name;
+      if (auto* t = dynamic_cast<const TextField*>(&o); t && !t->text().empty()) {
+        if (int n = t->missingGlyphs())
+          fault = here + ": " + std::to_string(n) + " letters without a face in " + json(t->text()).dump();
+        else if (t->shrinkToFit && !t->wordWrap && t->textWidth() > t->boxWidth() - 2 * TextField::kGutter + 0.5)
+          fault = here + ": " + json(t->text()).dump() + " overflows its box";
+      }
+      for (std::size_t i = 0; i < o.numChildren(); ++i) walk(*o.childAt(i), here);
+    };
+    walk(s.host_.stage, "");
+    if (!fault.empty()) return s.fail(fault);
+    return Status::Running;
+  }
+
   // Runs the lines of FILE, found from the calling script's folder, in place of this one; the
   // run goes on after it once it has run to its end.
   static Outcome call(Script& s, const Line& l) {
@@ -269,6 +296,7 @@ const Script::Command* Script::command(std::string_view name) {
       {"expect-text", "expect-text PATH VALUE", &Commands::expectText},
       {"expect-shown", "expect-shown PATH true|false", &Commands::expectShown},
       {"expect-frame", "expect-frame PATH N (a frame number, 1 to 4294967295)", &Commands::expectFrame},
+      {"expect-readable", "expect-readable", &Commands::expectReadable},
       {"call", "call FILE", &Commands::call},
       {"background", "background", &Commands::background},
       {"foreground", "foreground", &Commands::foreground},

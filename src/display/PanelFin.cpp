@@ -30,17 +30,9 @@ void PanelFin::setText(const char* p, unsigned id) { setText(p, padre->padre->te
 void PanelFin::setText(const char* p, const std::string& text) {
   auto* t = dynamic_cast<TextField*>(part(p));
   if (!t) return;
+  // The Play Again label also carries the countdown, longer in some languages: like every
+  // caption of fixed box, it shrinks to stay within its box.
   padre->padre->textManager->setText(*t, text);
-  // The Play Again label also carries the countdown, longer in some languages: it shrinks,
-  // about its middle, to stay within its box.
-  if (std::string_view(p) == "labelPlay") {
-    if (!labelPlayBox_) labelPlayBox_ = Rect{t->x, t->y, t->boxWidth(), t->boxHeight()};
-    const double w = t->textWidth();
-    const double k = w > labelPlayBox_->w && w > 0 ? labelPlayBox_->w / w : 1.0;
-    t->scaleX = t->scaleY = k;
-    t->x = labelPlayBox_->x + labelPlayBox_->w * (1 - k) / 2;
-    t->y = labelPlayBox_->y + labelPlayBox_->h * (1 - k) / 2;
-  }
 }
 
 void PanelFin::addedToStage() {

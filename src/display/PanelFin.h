@@ -57,7 +57,6 @@ class PanelFin : public Clip, public BuyCaller {
   bool built_ = false;
   int promotion_ = 1;
   TweenPtr countUp_;
-  std::optional<Rect> labelPlayBox_;  // where the label was drawn
 };
 
 }  // namespace gq

@@ -2,6 +2,10 @@
 
 
 #include "runtime/BoundedRead.h"
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
 
 namespace gq {
 
@@ -57,6 +61,10 @@ std::vector<std::string> ClipLibrary::pages(double scale) const {
   return out;
 }
 
+namespace {
+void collectFramed(DisplayObject& o, std::vector<Clip*>& out);
+}  // namespace
+
 std::unique_ptr<Clip> ClipLibrary::create(const std::string& asset) const {
   auto it = assets_.find(asset);
   std::unique_ptr<Clip> root;
@@ -74,7 +82,90 @@ std::unique_ptr<Clip> ClipLibrary::create(const std::string& asset) const {
   }
   root->setClassName(asset);
   root->name = "";
+  keepLabelsOnButtons(*root);
+  // Captions that only a later frame shows: each clip's frames in turn.
+  std::vector<Clip*> framed;
+  collectFramed(*root, framed);
+  for (Clip* c : framed) {
+    const unsigned was = c->currentFrame();
+    const bool playing = c->isPlaying();
+    for (unsigned f = 2; f <= c->totalFrames(); ++f) {
+      c->gotoAndStop(f);
+      keepLabelsOnButtons(*root);
+    }
+    if (playing)
+      c->gotoAndPlay(was);
+    else
+      c->gotoAndStop(was);
+  }
   return root;
+}
+
+namespace {
+
+void collectFramed(DisplayObject& o, std::vector<Clip*>& out) {
+  if (auto* c = dynamic_cast<Clip*>(&o); c && c->totalFrames() > 1) out.push_back(c);
+  for (std::size_t i = 0; i < o.numChildren(); ++i) collectFramed(*o.childAt(i), out);
+}
+
+void collect(DisplayObject& o, std::vector<DisplayObject*>& buttons, std::vector<TextField*>& labels) {
+  if (o.name.rfind("bt_", 0) == 0) buttons.push_back(&o);
+  if (auto* t = dynamic_cast<TextField*>(&o); t && t->shrinkToFit && !t->wordWrap) labels.push_back(t);
+  for (std::size_t i = 0; i < o.numChildren(); ++i) collect(*o.childAt(i), buttons, labels);
+}
+
+// What a button draws, without its captions, in `space`.
+std::optional<Rect> pictureBounds(const DisplayObject& o, const DisplayObject& space) {
+  if (dynamic_cast<const TextField*>(&o)) return std::nullopt;
+  std::optional<Rect> out;
+  if (o.numChildren() == 0) {
+    Rect r = o.getBounds(&space);
+    if (r.w > 0 && r.h > 0) out = r;
+  }
+  for (std::size_t i = 0; i < o.numChildren(); ++i)
+    if (auto r = pictureBounds(*o.childAt(i), space)) {
+      if (!out) {
+        out = r;
+        continue;
+      }
+      const double x0 = std::min(out->x, r->x), y0 = std::min(out->y, r->y);
+      const double x1 = std::max(out->x + out->w, r->x + r->w), y1 = std::max(out->y + out->h, r->y + r->h);
+      out = Rect{x0, y0, x1 - x0, y1 - y0};
+    }
+  return out;
+}
+
+}  // namespace
+
+// A caption drawn on a button (its middle on the button's picture) may have a box wider than
+// the picture; its box narrows, about its middle, to the picture less its rounded ends (where
+// the art also puts a button's icon), so that
+// a long caption shrinks within the button rather than spilling over its edges.
+void ClipLibrary::keepLabelsOnButtons(Clip& root) {
+  std::vector<DisplayObject*> buttons;
+  std::vector<TextField*> labels;
+  collect(root, buttons, labels);
+  if (buttons.empty()) return;
+  std::vector<Rect> pictures;
+  for (DisplayObject* b : buttons) pictures.push_back(pictureBounds(*b, root).value_or(Rect{}));
+  const Affine toRoot = root.worldMatrix().inverse();
+  for (TextField* t : labels) {
+    const Affine m = toRoot * t->worldMatrix();
+    const Point a = m.apply({0, 0}), b = m.apply({t->boxWidth(), 0});
+    const Point mid = m.apply({t->boxWidth() / 2, t->boxHeight() / 2});
+    const double unit = (b.x - a.x) / t->boxWidth();
+    const Rect* on = nullptr;
+    for (const Rect& r : pictures)
+      if (r.w > 0 && mid.x >= r.x && mid.x <= r.x + r.w && mid.y >= r.y && mid.y <= r.y + r.h &&
+          (!on || r.w * r.h < on->w * on->h))
+        on = &r;
+    if (!on || unit <= 0) continue;
+    const double ends = std::min(on->h * 0.45, on->w * 0.2);
+    const double room = (on->w - 2 * ends) / unit;
+    if (room >= t->boxWidth()) continue;
+    t->x += (t->boxWidth() - room) / 2 * t->scaleX;
+    t->setBox(room, t->boxHeight());
+  }
 }
 
 namespace {
@@ -140,6 +231,8 @@ std::unique_ptr<DisplayObject> ClipLibrary::build(const json& n) const {
     }
     t->multiline = n.value("multiline", false);
     t->wordWrap = n.value("wordWrap", false);
+    // A field of fixed box keeps its text inside it, in every language.
+    t->shrinkToFit = autoOf(n.value("autoSize", "none")) == AutoSize::None;
     t->setText(n.value("text", ""));
     t->autoSize = autoOf(n.value("autoSize", "none"));
     return t;

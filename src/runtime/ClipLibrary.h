@@ -53,6 +53,7 @@ class ClipLibrary {
 
  private:
   std::unique_ptr<DisplayObject> build(const nlohmann::json& node) const;
+  static void keepLabelsOnButtons(Clip& root);
   void fill(DisplayObject& o, const nlohmann::json& node) const;
 
   std::string dir_;

@@ -1,6 +1,7 @@
 #include "runtime/TextField.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace gq {
 
@@ -17,7 +18,17 @@ std::string TextField::shownText() const {
   return s;
 }
 
-Point TextField::measured() const {
+TextFormat TextField::shownFormat() const {
+  TextFormat f = format;
+  f.size = shownSize();
+  return f;
+}
+
+Point TextField::measured() const { return measuredAt(shownSize()); }
+
+Point TextField::measuredAt(double size) const {
+  TextFormat format = this->format;
+  format.size = size;
   double wrap = wordWrap ? std::max(1.0, boxW_ - 2 * kGutter) : 0;
   if (engine) return engine->measure(format, shownText(), wrap);
   // No fonts at hand: a fair guess for a proportional face.
@@ -41,6 +52,7 @@ double TextField::textWidth() const { return measured().x; }
 double TextField::textHeight() const { return measured().y; }
 
 void TextField::fit() {
+  shrink();
   if (autoSize == AutoSize::None) return;
   Point m = measured();
   double w = wordWrap ? boxW_ : m.x + 2 * kGutter;
@@ -52,6 +64,28 @@ void TextField::fit() {
   }
   boxW_ = w;
   boxH_ = h;
+}
+
+void TextField::shrink() {
+  shrink_ = 1;
+  shrinkTop_ = 0;
+  if (!shrinkToFit || autoSize != AutoSize::None || editable_ || text_.empty() || format.size <= 0) return;
+  const double innerW = boxW_ - 2 * kGutter, innerH = boxH_ - 2 * kGutter;
+  // A wrapped text overflows downwards, any other sideways.
+  auto fits = [&](const Point& m) { return wordWrap ? m.y <= innerH + 0.5 : m.x <= innerW + 0.5; };
+  const Point designed = measuredAt(format.size);
+  if (fits(designed)) return;
+  const double floor = std::min(format.size, std::max(kMinReadable, format.size * kMinShrink));
+  // A first guess from the overflow, then smaller steps until it fits or reaches the floor.
+  double size = wordWrap ? format.size * std::sqrt(innerH / designed.y) : format.size * innerW / designed.x;
+  size = std::clamp(size, floor, format.size);
+  Point m = measuredAt(size);
+  for (int i = 0; i < 40 && !fits(m) && size > floor; ++i) {
+    size = std::max(floor, size - std::max(0.25, size * 0.03));
+    m = measuredAt(size);
+  }
+  shrink_ = size / format.size;
+  if (!wordWrap) shrinkTop_ = std::max(0.0, (designed.y - m.y) / 2);
 }
 
 namespace {

@@ -26,6 +26,9 @@ class TextEngine {
  public:
   virtual ~TextEngine() = default;
   virtual Point measure(const TextFormat& f, const std::string& text, double wrapWidth) = 0;
+  // How many characters of `text` no face can draw, once characters the format's face lacks
+  // have fallen back to the face of their own script.
+  virtual int missingGlyphs(const TextFormat& f, const std::string& text) = 0;
 };
 
 class TextField : public DisplayObject {
@@ -44,6 +47,18 @@ class TextField : public DisplayObject {
   AutoSize autoSize = AutoSize::None;
   TextEngine* engine = nullptr;  // null: a rough estimate from the font size
 
+  // A field of fixed box (no autoSize) whose text does not fit shrinks its text to fit, about
+  // its middle line, but never below a readable size: the smaller of the designed size and
+  // kMinReadable, or half the designed size when that is more.
+  bool shrinkToFit = false;
+  static constexpr double kMinReadable = 14;
+  static constexpr double kMinShrink = 0.5;
+  // The format as drawn: the designed one at the size the text was shrunk to.
+  TextFormat shownFormat() const;
+  double shownSize() const { return format.size * shrink_; }
+  // Where the text's first line starts, from the top of the box.
+  double textTop() const { return kGutter + shrinkTop_; }
+
   const std::string& text() const { return text_; }
   void setText(std::string t);
 
@@ -53,6 +68,7 @@ class TextField : public DisplayObject {
   void setBox(double w, double h) {
     boxW_ = w;
     boxH_ = h;
+    if (shrinkToFit) fit();
   }
 
   // The size of the laid-out text.
@@ -61,6 +77,9 @@ class TextField : public DisplayObject {
 
   // The text with line breaks dropped when the field is single-line.
   std::string shownText() const;
+
+  // Characters of the shown text that no face draws (0 with no engine to ask).
+  int missingGlyphs() const { return engine ? engine->missingGlyphs(format, shownText()) : 0; }
 
   Rect contentBounds() const override { return {0, 0, boxW_, boxH_}; }
 
@@ -84,7 +103,11 @@ class TextField : public DisplayObject {
  private:
   bool editable_ = false;
   void fit();
+  void shrink();
   Point measured() const;
+  Point measuredAt(double size) const;
+  double shrink_ = 1;     // the shown size over the designed size
+  double shrinkTop_ = 0;  // how far a shrunk text moves down to keep its middle
 
   std::string text_;
   double boxW_ = 100, boxH_ = 30;

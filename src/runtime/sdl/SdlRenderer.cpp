@@ -163,7 +163,7 @@ void mixContent(std::uint64_t& h, const DisplayObject& o) {
     mixBytes(h, t->text().data(), t->text().size());
     mixBytes(h, t->format.font.data(), t->format.font.size());
     mixValue(h, t->boxWidth());
-    mixValue(h, t->format.size);
+    mixValue(h, t->shownSize());
     mixValue(h, t->format.bold);
     mixValue(h, t->format.align);
     mixValue(h, t->format.color.r);
@@ -647,7 +647,7 @@ void SdlRenderer::drawShape(const Shape& s, const Affine& m, double alpha, const
 }
 
 const SdlRenderer::TextTex* SdlRenderer::textTexture(const TextField& t, double scale) {
-  const TextFormat& f = t.format;
+  const TextFormat f = t.shownFormat();
   std::string shown = t.shownText();
   if (shown.empty()) return nullptr;
   double wrap = t.wordWrap ? std::max(1.0, t.boxWidth() - 2 * TextField::kGutter) : 0;
@@ -701,7 +701,7 @@ void SdlRenderer::drawText(const TextField& t, const Affine& m, double alpha, co
   if (t.format.align == TextAlign::Center) bx += (inner - w) / 2;
   if (t.format.align == TextAlign::Right) bx += inner - w;
   if (tt)
-    quad(tt->tex, m, {bx, TextField::kGutter, w, h}, {0, 0, static_cast<float>(tt->w), static_cast<float>(tt->h)},
+    quad(tt->tex, m, {bx, t.textTop(), w, h}, {0, 0, static_cast<float>(tt->w), static_cast<float>(tt->h)},
          {tt->w, tt->h}, alpha, tint);
   // The caret of an input field that has the keyboard, after the text (on the last line).
   if (t.editable() && t.caretShown) {

@@ -46,6 +46,31 @@ bool ideograph(char32_t c) {
 bool thaiMark(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E); }
 bool thaiLeading(char32_t c) { return c >= 0x0E40 && c <= 0x0E44; }
 bool thai(char32_t c) { return c >= 0x0E01 && c <= 0x0E5B; }
+bool cyrillic(char32_t c) { return c >= 0x0400 && c <= 0x052F; }
+bool cjk(char32_t c) { return ideograph(c) || (c >= 0x3000 && c <= 0x303F); }
+
+// The script face whose letters `c` belongs to.
+const char* scriptOf(char32_t c) {
+  if (thai(c) || (c >= 0x0E00 && c <= 0x0E7F)) return "Thai";
+  if (cjk(c)) return "Chinese";
+  if (cyrillic(c)) return "Cyrillic";
+  return "Latin";
+}
+// The shaping tag for a run of text: its most particular script.
+const char* runScript(const std::string& run) {
+  bool cy = false, zh = false;
+  for (std::size_t i = 0; i < run.size();) {
+    char32_t c = nextCodePoint(run, i);
+    if (thai(c)) return "Thai";
+    zh = zh || cjk(c);
+    cy = cy || cyrillic(c);
+  }
+  return zh ? "Hans" : cy ? "Cyrl" : "Latn";
+}
+// Blanks and joiners belong to the run they stand in.
+bool neutral(char32_t c) { return c == ' ' || c == 0x00A0 || (c >= 0x200B && c <= 0x200D) || c == 0x2060; }
+
+constexpr const char* kScriptFaces[] = {"Latin", "Cyrillic", "Thai", "Chinese"};
 
 }  // namespace
 
@@ -174,22 +199,25 @@ const SdlText::Face& SdlText::face(const std::string& script, bool bold) {
 
 std::string SdlText::faceFile(const std::string& script, bool bold) { return face(script, bold).file; }
 
-TTF_Font* SdlText::font(const TextFormat& f, int px) {
+TTF_Font* SdlText::font(const TextFormat& f, int px) { return font(f.font, f.bold, px); }
+
+TTF_Font* SdlText::font(const std::string& faceName, bool bold, int px) {
   px = std::clamp(px, 4, 512);
-  auto key = std::make_tuple(f.font, f.bold, px);
+  auto key = std::make_tuple(faceName, bold, px);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
-  const Face& fc = face(f.font, f.bold);
+  const Face& fc = face(faceName, bold);
   TTF_Font* font = nullptr;
   if (ok_ && !fc.file.empty()) {
     font = TTF_OpenFontIndex(fc.file.c_str(), px, fc.index);
     if (font) {
       if (fc.synthBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-      TTF_SetFontScriptName(font, scriptInfo(f.font).hbScript);
+      TTF_SetFontScriptName(font, scriptInfo(faceName).hbScript);
       TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     }
   }
-  if (fonts_.size() > 64) {
+  // Never dropped while a text is being laid out: runs hold these pointers.
+  if (fonts_.size() > 96 && !inUse_) {
     for (auto& [k, old] : fonts_)
       if (old) TTF_CloseFont(old);
     fonts_.clear();
@@ -197,14 +225,92 @@ TTF_Font* SdlText::font(const TextFormat& f, int px) {
   return fonts_[key] = font;
 }
 
-std::vector<std::string> SdlText::layout(TTF_Font* font, const std::string& text, int wrapPx) {
+SdlText::Pick SdlText::pick(const TextFormat& f, int px, char32_t c, TTF_Font* current) {
+  auto has = [c](TTF_Font* fnt) { return fnt && TTF_GlyphIsProvided32(fnt, c); };
+  TTF_Font* primary = font(f.font, f.bold, px);
+  if (neutral(c) && has(current)) return {current, true};
+  // Latin letters and digits inside a Chinese text keep the display face.
+  if (f.font == "Chinese" && c > 0x20 && c < 0x7F) {
+    TTF_Font* display = font("Latin", f.bold, px);
+    if (has(display)) return {display, true};
+  }
+  if (has(primary)) return {primary, true};
+  TTF_Font* own = font(scriptOf(c), f.bold, px);
+  if (has(own)) return {own, true};
+  for (const char* name : kScriptFaces) {
+    TTF_Font* other = font(name, f.bold, px);
+    if (has(other)) return {other, true};
+  }
+  return {current ? current : primary, false};
+}
+
+std::vector<SdlText::Run> SdlText::runs(const TextFormat& f, int px, const std::string& line) {
+  std::vector<Run> out;
+  for (std::size_t i = 0; i < line.size();) {
+    std::size_t at = i;
+    char32_t c = nextCodePoint(line, i);
+    // A mark goes with the letter it sits on.
+    TTF_Font* current = out.empty() ? nullptr : out.back().font;
+    Pick p = thaiMark(c) && current ? Pick{current, TTF_GlyphIsProvided32(current, c) != 0} : pick(f, px, c, current);
+    if (!p.font) continue;
+    if (out.empty() || out.back().font != p.font) out.push_back({"", p.font});
+    out.back().text.append(line, at, i - at);
+  }
+  return out;
+}
+
+int SdlText::width(const TextFormat& f, int px, const std::string& line) {
+  int total = 0;
+  for (const Run& r : runs(f, px, line)) {
+    int w = 0, h = 0;
+    TTF_SetFontScriptName(r.font, runScript(r.text));
+    TTF_SizeUTF8(r.font, r.text.c_str(), &w, &h);
+    total += w;
+  }
+  return total;
+}
+
+SdlText::Metrics SdlText::metrics(const TextFormat& f, int px, const std::string& text) {
+  TTF_Font* primary = font(f.font, f.bold, px);
+  Metrics m{TTF_FontAscent(primary), TTF_FontDescent(primary), TTF_FontLineSkip(primary)};
+  const int gap = m.skip - (m.ascent - m.descent);
+  std::set<TTF_Font*> seen{primary};
+  for (const Run& r : runs(f, px, text)) {
+    if (!seen.insert(r.font).second) continue;
+    m.ascent = std::max(m.ascent, TTF_FontAscent(r.font));
+    m.descent = std::min(m.descent, TTF_FontDescent(r.font));
+  }
+  m.skip = std::max(m.skip, m.ascent - m.descent + gap);
+  return m;
+}
+
+int SdlText::missingGlyphs(const TextFormat& f, const std::string& text) {
+  if (!font(f.font, f.bold, 16)) return 0;
+  ++inUse_;
+  int n = 0;
+  TTF_Font* current = nullptr;
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c = nextCodePoint(text, i);
+    if (c < 0x20) {
+      current = nullptr;
+      continue;
+    }
+    Pick p = pick(f, 16, c, current);
+    current = p.font;
+    n += p.drawn ? 0 : 1;
+  }
+  --inUse_;
+  return n;
+}
+
+std::vector<std::string> SdlText::layout(const TextFormat& f, int px, const std::string& text, int wrapPx) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (;;) {
     std::size_t nl = text.find('\n', start);
     std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
     if (!para.empty() && para.back() == '\r') para.pop_back();
-    if (wrapPx <= 0 || !font) {
+    if (wrapPx <= 0) {
       lines.push_back(para);
     } else {
       // Greedy wrap at the places a line may break; a piece wider than the box stands on a
@@ -215,9 +321,7 @@ std::vector<std::string> SdlText::layout(TTF_Font* font, const std::string& text
         std::string gap(piece.spaces, ' ');
         bool first = line.empty() && lines.size() == lineCountAtStart;
         std::string trial = line.empty() ? (first ? gap : "") + piece.text : line + gap + piece.text;
-        int w = 0, h = 0;
-        TTF_SizeUTF8(font, trial.c_str(), &w, &h);
-        if (w > wrapPx && !line.empty()) {
+        if (width(f, px, trial) > wrapPx && !line.empty()) {
           lines.push_back(line);
           line = piece.text;
         } else {
@@ -239,35 +343,38 @@ Point SdlText::measure(const TextFormat& f, const std::string& text, double wrap
     auto lines = std::count(text.begin(), text.end(), '\n') + 1;
     return {text.size() * f.size * 0.55, lines * f.size * 1.2};
   }
-  auto lines = layout(fnt, text, static_cast<int>(wrapWidth));
+  ++inUse_;
+  auto lines = layout(f, px, text, static_cast<int>(wrapWidth));
   int widest = 0;
-  for (auto& l : lines) {
-    int w = 0, h = 0;
-    if (!l.empty()) TTF_SizeUTF8(fnt, l.c_str(), &w, &h);
-    widest = std::max(widest, w);
-  }
+  for (auto& l : lines) widest = std::max(widest, l.empty() ? 0 : width(f, px, l));
+  const Metrics m = metrics(f, px, text);
+  --inUse_;
   double scale = f.size / px;
   double outline = 2 * f.outline;
-  return {widest * scale + outline, lines.size() * TTF_FontLineSkip(fnt) * scale + outline};
+  return {widest * scale + outline, lines.size() * m.skip * scale + outline};
 }
 
 SDL_Surface* SdlText::render(const TextFormat& f, const std::string& text, double wrapWidth, double scale) {
   if (text.empty()) return nullptr;
   int px = static_cast<int>(std::lround(f.size * scale));
-  TTF_Font* fnt = font(f, px);
-  if (!fnt) return nullptr;
-  auto lines = layout(fnt, text, static_cast<int>(std::lround(wrapWidth * scale)));
-  int outline = static_cast<int>(std::lround(f.outline * scale));
-  int skip = TTF_FontLineSkip(fnt);
+  if (!font(f, px)) return nullptr;
+  ++inUse_;
+  SDL_Surface* block = draw(f, px, text, static_cast<int>(std::lround(wrapWidth * scale)),
+                            static_cast<int>(std::lround(f.outline * scale)));
+  --inUse_;
+  return block;
+}
+
+SDL_Surface* SdlText::draw(const TextFormat& f, int px, const std::string& text, int wrapPx, int outline) {
+  auto lines = layout(f, px, text, wrapPx);
+  const Metrics m = metrics(f, px, text);
   std::vector<int> widths;
   int widest = 0;
   for (auto& l : lines) {
-    int w = 0, h = 0;
-    if (!l.empty()) TTF_SizeUTF8(fnt, l.c_str(), &w, &h);
-    widths.push_back(w);
-    widest = std::max(widest, w);
+    widths.push_back(l.empty() ? 0 : width(f, px, l));
+    widest = std::max(widest, widths.back());
   }
-  int W = widest + 2 * outline, H = static_cast<int>(lines.size()) * skip + 2 * outline;
+  int W = widest + 2 * outline, H = static_cast<int>(lines.size()) * m.skip + 2 * outline;
   if (W <= 0 || H <= 0) return nullptr;
   SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
   if (!block) return nullptr;
@@ -279,22 +386,31 @@ SDL_Surface* SdlText::render(const TextFormat& f, const std::string& text, doubl
     SDL_BlitSurface(s, nullptr, block, &dst);
     SDL_FreeSurface(s);
   };
+  const SDL_Color oc{f.outlineColor.r, f.outlineColor.g, f.outlineColor.b, 255};
+  const SDL_Color c{f.color.r, f.color.g, f.color.b, 255};
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;
     int x = outline;
     if (f.align == TextAlign::Center) x += (widest - widths[i]) / 2;
     if (f.align == TextAlign::Right) x += widest - widths[i];
-    int y = static_cast<int>(i) * skip;
-    if (outline > 0) {
-      TTF_SetFontOutline(fnt, outline);
-      SDL_Color oc{f.outlineColor.r, f.outlineColor.g, f.outlineColor.b, 255};
-      blit(TTF_RenderUTF8_Blended(fnt, lines[i].c_str(), oc), x - outline, y);
-      TTF_SetFontOutline(fnt, 0);
+    // Every run stands on the line's one baseline, whatever its face.
+    const int baseline = static_cast<int>(i) * m.skip + m.ascent;
+    for (const Run& r : runs(f, px, lines[i])) {
+      TTF_SetFontScriptName(r.font, runScript(r.text));
+      int w = 0, h = 0;
+      TTF_SizeUTF8(r.font, r.text.c_str(), &w, &h);
+      const int y = baseline - TTF_FontAscent(r.font);
+      if (outline > 0) {
+        TTF_SetFontOutline(r.font, outline);
+        blit(TTF_RenderUTF8_Blended(r.font, r.text.c_str(), oc), x - outline, y);
+        TTF_SetFontOutline(r.font, 0);
+      }
+      blit(TTF_RenderUTF8_Blended(r.font, r.text.c_str(), c), x, y + outline);
+      x += w;
     }
-    SDL_Color c{f.color.r, f.color.g, f.color.b, 255};
-    blit(TTF_RenderUTF8_Blended(fnt, lines[i].c_str(), c), x, y + outline);
   }
   return block;
 }
 
 }  // namespace gq
+
