@@ -192,7 +192,8 @@ TEST(Scores, AFailureOrAnUnreadableReplyIsNotAnEmptyList) {
   }
 }
 
-TEST(Scores, AReplyTooDeepOrTooLargeSendsNoFriends) {
+// A reply too deep or too large is read as no reply: a failure, which is not an empty list.
+TEST(Scores, AReplyTooDeepOrTooLargeIsAFailureNotAnEmptyList) {
   std::string rows = friends(3);
   rows.pop_back();
   const std::string deep = rows + R"(, "x": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
@@ -204,7 +205,7 @@ TEST(Scores, AReplyTooDeepOrTooLargeSendsNoFriends) {
     g.root->localScore->getFriendsScore();
     g.http.reply(g.http.pending()[0].id, *reply);
     g.wait(10);
-    EXPECT_EQ(g.seen(none), 1);
+    EXPECT_EQ(g.seen(none), 0);
     EXPECT_EQ(g.seen(some), 0);
     EXPECT_TRUE(g.root->localScore->getScores().empty());
   }
