@@ -39,11 +39,10 @@ void Market::onReport(BillingService::Report r, const std::string& productId) {
     if (productId == p.id) pack = &p;
   if (!pack) return;  // not one of ours
   PlayerData& pd = profile_;
-  const std::uint64_t have = pd.kestoCoins();
   if (r == R::Purchased)
-    pd.kestoCoins(static_cast<std::uint32_t>(std::min<std::uint64_t>(have + pack->coins, UINT32_MAX)));
+    pd.add(PlayerData::Count::Coins, pack->coins);
   else
-    pd.kestoCoins(static_cast<std::uint32_t>(have > pack->coins ? have - pack->coins : 0));
+    pd.take(PlayerData::Count::Coins, pack->coins);
   // Money changed hands: keep it on the device now, not at the next save.
   pd.save(SaveMoment::CoinsChanged);
   send(BUY_OK);
