@@ -3,7 +3,9 @@
 // "gemquad" (entry `userPref`) and backed up on the game server when the game is online.
 // One typed read and one typed write accessor per key, named as the key; no accessor saves.
 // A stored or received record is kept as it came; a value of the wrong type or out of its
-// range reads as the key's default, so that nothing anyone wrote can crash the game.
+// range reads as the key's default, so that nothing anyone wrote can crash the game. A record
+// taken over from the server then holds its counts as they read, so it gives no more than a
+// stored one could. Counts grow only through `add`, which saturates.
 
 #include <cstdint>
 #include <functional>
