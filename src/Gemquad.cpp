@@ -50,6 +50,11 @@ Gemquad::Gemquad(Platform& p)
   adMob = std::make_unique<AdMobEngine>(makeAdService(p.settings, p.scheduler, p.stage), p.settings.adPublisherId,
                                         p.scheduler);
   playerData->recountLives = [this] { livesTimer->checkForLives(); };
+  // A device that keeps refusing saves is told once, over whatever shows (at start, over the
+  // menu that comes right after).
+  playerData->warnWhenSavesFail([this] {
+    platform.scheduler.after(0, [this] { openRequest(text(TextId::kProgressNotKept)); }, life());
+  });
   pingTime_.onTimer = [this] { checkNetwork(); };
 }
 

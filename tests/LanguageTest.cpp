@@ -19,7 +19,7 @@ namespace {
 const std::vector<unsigned> kIds = {
     0,   1,   2,   3,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  17,  18,  19,  21,
     22,  23,  25,  26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  41,  42,  43,
-    44,  45,  46,  47,  48,  49,  50,  57,  59,  60,  100, 101, 102, 103, 104, 105, 106, 107, 108, 109,
+    44,  45,  46,  47,  48,  49,  50,  57,  59,  60,  61,  100, 101, 102, 103, 104, 105, 106, 107, 108, 109,
     110, 111, 112, 113, 114, 116, 118, 120, 123, 126, 134, 137, 140, 143, 146, 150, 155, 165, 175, 185,
     195, 200, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 998, 999};
 
@@ -70,7 +70,7 @@ bool anyIn(const std::u32string& s, char32_t from, char32_t to) {
 TEST(Language, HoldsExactlyTheGamesIds) {
   EXPECT_EQ(Language::ids(), kIds);
   for (unsigned id : kIds) EXPECT_TRUE(Language::has(id)) << id;
-  for (unsigned id : {4u, 20u, 24u, 40u, 51u, 56u, 58u, 61u, 99u, 115u, 196u, 199u, 211u, 997u, 1000u})
+  for (unsigned id : {4u, 20u, 24u, 40u, 51u, 56u, 58u, 62u, 99u, 115u, 196u, 199u, 211u, 997u, 1000u})
     EXPECT_FALSE(Language::has(id)) << id;
 }
 
@@ -231,7 +231,7 @@ TEST(Language, SwitchingTheLanguageChangesLaterTexts) {
 // and is kept as given; codes match whatever their case.
 TEST(Language, OutsideTheTable) {
   for (std::string_view code : Language::codes)
-    for (unsigned id : {4u, 61u, 196u, 1000u, 4294967295u}) EXPECT_EQ(text(id, code), "") << code << " " << id;
+    for (unsigned id : {4u, 62u, 196u, 1000u, 4294967295u}) EXPECT_EQ(text(id, code), "") << code << " " << id;
 
   for (const char* code : {"xx", "", "english", "pt"}) {
     Language lang(code);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Fixture.h"
 #include "display/GenericRequest.h"
 #include "display/PanelMarket.h"
@@ -93,10 +95,108 @@ TEST(Store, TheThirdPackAndAnAlreadyChosenPack) {
   EXPECT_EQ(dynamic_cast<Clip*>(g.part("item1.check"))->currentFrame(), 1);
   EXPECT_EQ(dynamic_cast<Clip*>(g.part("item2.check"))->currentFrame(), 2);
   g.tap("bt_send");
-  g.tap("bt_send");  // pressed twice: asked twice, but one reaction per answer
   g.wait(SandboxBillingService::kAnswerMs);
-  EXPECT_EQ(g.billing().asked, (std::vector<std::string>{"1500Kesto", "1500Kesto"}));
+  EXPECT_EQ(g.billing().asked, std::vector<std::string>{"1500Kesto"});
+  EXPECT_EQ(g.coins(), 1500u);
   EXPECT_EQ(g.notices(48), 1);
+}
+
+TEST(Store, TwoQuickPressesMakeOnePurchase) {
+  struct Case {
+    const char* what;
+    std::function<void(Store&)> second;  // what the player does while the first is out
+  };
+  for (const Case& c : {Case{"Buy again", [](Store& g) { g.tap("bt_send"); }},
+                        Case{"another pack, then Buy", [](Store& g) {
+                               g.tap("item0.check");
+                               g.tap("bt_send");
+                             }},
+                        Case{"the store asked directly", [](Store& g) { g.root->market->buyZoruvi(200); }}}) {
+    Store g("succeed");
+    g.root->openMarket();
+    g.wait(600);
+    g.tap("bt_send");
+    EXPECT_TRUE(g.root->market->purchasing());
+    g.wait(100);
+    c.second(g);
+    g.wait(SandboxBillingService::kAnswerMs * 2);
+    EXPECT_EQ(g.billing().asked, std::vector<std::string>{"500Kesto"}) << c.what;
+    EXPECT_EQ(g.coins(), 500u) << c.what;
+    EXPECT_EQ(g.notices(48), 1) << c.what;
+    EXPECT_FALSE(g.root->market->purchasing()) << c.what;
+    EXPECT_EQ(g.billing().finished, std::vector<std::string>{"sandbox-order-1"}) << c.what;
+  }
+}
+
+TEST(Store, AnAnswerEndsThePurchaseSoTheNextOneCanGo) {
+  // A failure or the player's cancel leaves the way open for the next Buy.
+  for (const char* first : {"fail", "cancel"}) {
+    Store g(json::array({first, "succeed"}));
+    g.root->openMarket();
+    g.wait(600);
+    g.tap("bt_send");
+    g.wait(SandboxBillingService::kAnswerMs);
+    EXPECT_FALSE(g.root->market->purchasing()) << first;
+    g.root->kill(g.root->genericRequest);
+    g.wait(20);
+    g.tap("bt_send");
+    g.wait(SandboxBillingService::kAnswerMs);
+    EXPECT_EQ(g.billing().asked.size(), 2u) << first;
+    EXPECT_EQ(g.coins(), 500u) << first;
+  }
+}
+
+TEST(Store, AReplayedReportChangesNothing) {
+  struct Step {
+    R report;
+    const char* id;
+    const char* order;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::uint32_t after;
+    int oks;
+  };
+  const Case cases[] = {
+      {"a purchase reported twice", {{R::Purchased, "500Kesto", "A"}, {R::Purchased, "500Kesto", "A"}}, 1500, 1},
+      {"two orders of one pack", {{R::Purchased, "500Kesto", "A"}, {R::Purchased, "500Kesto", "B"}}, 2000, 2},
+      {"a refund reported twice",
+       {{R::Purchased, "500Kesto", "A"}, {R::Refunded, "500Kesto", "A"}, {R::Refunded, "500Kesto", "A"}},
+       1000,
+       2},
+      {"refunded, then the purchase replayed",
+       {{R::Purchased, "200Kesto", "A"}, {R::Refunded, "200Kesto", "A"}, {R::Purchased, "200Kesto", "A"}},
+       1000,
+       2},
+      {"a store's cancel reported twice", {{R::CancelledByStore, "200Kesto", "C"}, {R::CancelledByStore, "200Kesto", "C"}}, 800, 1},
+  };
+  for (const Case& c : cases) {
+    Store g("succeed");
+    g.root->playerData->kestoCoins(1000);
+    int ok = 0;
+    g.root->market->listen(GameEvents::BUY_OK, &g, [&](const std::string&, GameEvents&) { ++ok; });
+    for (const Step& s : c.steps) g.billing().onReport(s.report, s.id, s.order);
+    EXPECT_EQ(g.coins(), c.after) << c.what;
+    EXPECT_EQ(ok, c.oks) << c.what;
+  }
+  // End to end: the sandbox store reports the purchase again; one thank-you, one credit.
+  Store g("replay");
+  g.root->openMarket();
+  g.wait(600);
+  g.tap("bt_send");
+  g.wait(SandboxBillingService::kAnswerMs * 3);
+  EXPECT_EQ(g.coins(), 500u);
+  EXPECT_EQ(g.notices(48), 1);
+}
+
+TEST(Store, AnOrderWhoseCoinsCouldNotBeKeptIsNotFinished) {
+  Store g("succeed");
+  g.store.failFlush = true;
+  g.root->market->buyZoruvi(200);
+  g.wait(SandboxBillingService::kAnswerMs);
+  EXPECT_EQ(g.coins(), 200u) << "credited for this run";
+  EXPECT_TRUE(g.billing().finished.empty()) << "the store reports it again at a later start";
 }
 
 TEST(Store, RefundsAndStoreCancellationsNeverGoBelowZero) {
@@ -113,7 +213,7 @@ TEST(Store, RefundsAndStoreCancellationsNeverGoBelowZero) {
     g.root->playerData->kestoCoins(c.before);
     int ok = 0;
     g.root->market->listen(GameEvents::BUY_OK, &g, [&](const std::string&, GameEvents&) { ++ok; });
-    g.billing().onReport(c.report, c.id);
+    g.billing().onReport(c.report, c.id, "order-1");
     EXPECT_EQ(g.coins(), c.after) << c.before << " " << c.id;
     EXPECT_EQ(ok, c.after != c.before ? 1 : 0) << "an unknown product or the player's cancel sends nothing";
   }

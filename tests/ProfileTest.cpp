@@ -166,6 +166,41 @@ INSTANTIATE_TEST_SUITE_P(
                       TakeOverCase{"replace mode, local 0", 0, 200, true, true}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+TEST(Profile, AServerCopyGivesNoMoreThanAStoredOneCould) {
+  for (bool replace : {false, true}) {
+    json theirs = withExperience(900);
+    theirs["lives"] = 500;
+    theirs["kestoCoins"] = 1e12;  // out of range: read as the default, as a stored one would be
+    theirs["bombas"] = -4;
+    theirs["perlas"] = 12.7;
+    theirs["maxTimeAdder"] = UINT32_MAX;
+    Start stored;  // the same record from the device
+    stored.stored(theirs);
+    stored.go();
+
+    Start s;
+    s.stored(withExperience(100));
+    s.online();
+    s.go();
+    s.profile().replaceMode = replace;
+    ASSERT_EQ(s.http.pending().size(), 1u);
+    s.http.reply(s.http.pending()[0].id, json{{"success", true}, {"data", theirs}}.dump());
+    s.scheduler.advance(1);
+    PlayerData &p = s.profile(), &q = stored.profile();
+    SCOPED_TRACE(replace);
+    EXPECT_EQ(p.experience(), 900u);
+    EXPECT_EQ(p.lives(), 99u);
+    for (auto [mine, local] : {std::pair{p.lives(), q.lives()}, {p.kestoCoins(), q.kestoCoins()}, {p.bombas(), q.bombas()},
+                               {p.perlas(), q.perlas()}, {p.maxTimeAdder(), q.maxTimeAdder()}})
+      EXPECT_EQ(mine, local);
+    // What is saved and sent on is what was read.
+    EXPECT_EQ(p.record()["lives"], 99);
+    EXPECT_EQ(p.record()["kestoCoins"], 0);
+    EXPECT_EQ(p.record()["perlas"], 12);
+    EXPECT_EQ(p.record()["maxTimeAdder"], UINT32_MAX);
+  }
+}
+
 TEST(Profile, RepliesThatAreNotAWholeSuccessfulRecordChangeNothing) {
   const char* replies[] = {
       "not json",

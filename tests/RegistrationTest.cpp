@@ -194,37 +194,114 @@ TEST(Registration, AReplyTooDeepOrTooLargeIsNoReply) {
   }
 }
 
-TEST(Registration, AnExistingEmailAccountComesBack) {
-  for (bool validated : {true, false}) {
-    Reg g;
-    std::uint32_t lives = g.profile().lives();
-    g.open();
-    g.signUp();
-    g.replyRegister({{"success", true}, {"code", "000000"}, {"user", "u-1"}});
-    // The account's own profile is fetched, and replaces the local one.
-    ASSERT_EQ(g.http.pending().size(), 1u);
-    json theirs = PlayerData::defaults();
+// An e-mail registration that meets an existing account: the account's profile is fetched by
+// that address and held aside; the player's profile stays as it was until the code is typed.
+struct Held : Reg {
+  json theirs = PlayerData::defaults();
+  json before;
+  explicit Held(bool validated) {
     theirs["email"] = "anne@sea.ie";
     theirs["validated"] = validated;
     theirs["validationCode"] = "QQ11QQ";
+    theirs["KestoId"] = "u-1";
     theirs["lives"] = 2;
+    theirs["kestoCoins"] = 5000;
+    theirs["bombas"] = 40;
     theirs["experience"] = 99000;
-    g.http.reply(g.http.pending()[0].id, json{{"success", true}, {"data", theirs}}.dump());
-    g.wait(10);
+    profile().kestoCoins(30);
+    before = profile().record();
+    open();
+    signUp();
+    replyRegister({{"success", true}, {"code", "000000"}, {"user", "u-1"}});
+  }
+  // The fetch of the account's profile, answered.
+  bool answerFetch() {
+    for (const auto& q : http.pending())
+      if (q.method == "GET" && q.url.find("/game/gemquadcd") != std::string::npos) {
+        EXPECT_EQ(q.fields, (Fields{{"email", "anne@sea.ie"}}));
+        http.reply(q.id, json{{"success", true}, {"data", theirs}}.dump());
+        wait(10);
+        return true;
+      }
+    return false;
+  }
+  void sendCode(const char* code) {
+    type("code", code);
+    wait(20);
+    tap("bt_send2");
+  }
+};
+
+TEST(Registration, AnExistingEmailAccountWaitsForItsCode) {
+  for (bool validated : {true, false}) {
+    Held g(validated);
+    ASSERT_TRUE(g.answerFetch());
+    EXPECT_EQ(g.panel()->mode, 1u) << "the code entry shows, whatever the account";
+    EXPECT_FALSE(g.panel()->waiting());
+    EXPECT_EQ(g.notice(), "");
+    EXPECT_EQ(g.profile().record(), g.before) << "nothing of the account before its code";
+    EXPECT_EQ(g.profile().kestoCoins(), 30u);
+
+    g.sendCode("qq11qq");
+    EXPECT_EQ(g.panel()->mode, 2u);
     EXPECT_EQ(g.profile().experience(), 99000u);
-    EXPECT_EQ(g.panel()->mode, validated ? 2u : 1u);
+    EXPECT_EQ(g.profile().kestoCoins(), 5000u);
+    EXPECT_EQ(g.profile().bombas(), 40u);
+    EXPECT_EQ(g.profile().KestoId(), "u-1");
+    EXPECT_EQ(g.profile().email(), "anne@sea.ie");
+    EXPECT_TRUE(g.profile().validated());
+    EXPECT_FALSE(g.profile().hasHeld());
     if (validated) {
       EXPECT_EQ(g.notice(), g.root->text(TextId::kWelcomeBack));
       EXPECT_EQ(g.profile().lives(), 2u) << "no lives for an account that comes back";
     } else {
-      g.type("code", "qq11qq");
-      g.wait(20);
-      g.tap("bt_send2");
-      EXPECT_EQ(g.panel()->mode, 2u);
+      EXPECT_EQ(g.notice(), "\n\nWe added 10 lives to your account.");
       EXPECT_EQ(g.profile().lives(), 12u);
     }
-    (void)lives;
+    EXPECT_EQ(json::parse(g.store.flushed.at("userPref"))["experience"], 99000) << "kept on the device at once";
   }
+}
+
+TEST(Registration, AWrongCodeForAHeldAccountChangesNothing) {
+  for (const char* code : {"QQ11QX", "AB12CD", "qq11q "}) {
+    Held g(true);
+    ASSERT_TRUE(g.answerFetch());
+    g.sendCode(code);
+    EXPECT_EQ(g.notice(), g.root->text(TextId::kWrongCode)) << code;
+    EXPECT_EQ(g.panel()->mode, 1u);
+    EXPECT_EQ(g.profile().record(), g.before) << code;
+    EXPECT_TRUE(g.profile().hasHeld());
+    g.closeNotice();
+    // Closed and opened again, the panel still asks for the code, and the right one works.
+    g.tap("bt_exit2");
+    g.wait(20);
+    ASSERT_NE(g.open(), nullptr);
+    EXPECT_EQ(g.panel()->mode, 1u);
+    g.sendCode("QQ11QQ");
+    EXPECT_EQ(g.profile().experience(), 99000u) << code;
+  }
+}
+
+TEST(Registration, NothingOfAHeldAccountLeavesBeforeItsCode) {
+  Held g(true);
+  // Before and after the account's profile arrives: saves carry the player's own profile, and
+  // not under the account's address.
+  for (bool fetched : {false, true}) {
+    if (fetched) ASSERT_TRUE(g.answerFetch());
+    const std::size_t sent = g.http.requests().size();
+    g.profile().save(SaveMoment::LivesChanged);
+    EXPECT_EQ(json::parse(g.store.flushed.at("userPref")), g.before) << fetched;
+    ASSERT_EQ(g.http.requests().size(), sent + 1);
+    for (auto& [k, v] : g.http.requests().back().fields) {
+      if (k == "email") EXPECT_EQ(v, "") << fetched;
+      if (k == "data") EXPECT_EQ(json::parse(v), g.before) << fetched;
+    }
+  }
+  // A new sign-up lets the held account go.
+  g.tap("bt_back");
+  g.wait(20);
+  g.signUp();
+  EXPECT_FALSE(g.profile().hasHeld());
 }
 
 TEST(Registration, TheSocialWayAddsFifteenLivesForANewAccount) {
@@ -239,6 +316,33 @@ TEST(Registration, TheSocialWayAddsFifteenLivesForANewAccount) {
   EXPECT_EQ(g.panel()->mode, 2u);
   EXPECT_EQ(g.profile().lives(), lives + 15);
   EXPECT_EQ(g.notice(), "\n\nWe added 15 lives to your account.");
+}
+
+TEST(Registration, SignUpLivesAreInTheSavedProfileAndStopAtTheCap) {
+  struct Case {
+    bool social;
+    std::uint32_t before, after;
+  };
+  for (Case c : {Case{true, 5, 20}, Case{true, 90, 99}, Case{false, 5, 15}, Case{false, 95, 99}}) {
+    Reg g(true, json{{"login", "succeed"}, {"id", "4242"}});
+    g.profile().lives(c.before);
+    g.open();
+    if (c.social) {
+      g.tap("bt_fb");
+      g.wait(2000);
+      g.replyRegister({{"success", true}, {"code", "XY99ZZ"}, {"user", "u-7"}});
+    } else {
+      g.signUp();
+      g.replyRegister({{"success", true}, {"code", "AB12CD"}, {"user", "u-1"}});
+      g.type("code", "AB12CD");
+      g.wait(20);
+      g.tap("bt_send2");
+    }
+    ASSERT_EQ(g.panel()->mode, 2u);
+    EXPECT_EQ(g.profile().lives(), c.after) << c.social << " " << c.before;
+    // The save of the sign-up itself holds them: nothing is left for a later save.
+    EXPECT_EQ(json::parse(g.store.flushed.at("userPref"))["lives"], c.after) << c.social << " " << c.before;
+  }
 }
 
 TEST(Registration, OfflineNothingIsSentAndTheWaitingFrameHasAWayOut) {

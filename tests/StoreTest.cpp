@@ -250,6 +250,26 @@ TEST(FileStore, AProfileTheGameRefusesNeverBecomesTheBackup) {
   EXPECT_EQ(json::parse(*again.backup("userPref"))["experience"], 77);
 }
 
+TEST(FileStore, AFolderThatVanishesIsMadeAgainAndTheSaveGoesThrough) {
+  for (const char* depth : {"", "/prefs/gemquad"}) {
+    TempDir d;
+    const fs::path folder = d.path.string() + depth;
+    FileStore s(folder.string(), "gemquad");
+    s.set("userPref", "{\"lives\":5}");
+    ASSERT_TRUE(s.flush());
+    fs::remove_all(depth[0] ? d.path / "prefs" : d.path);
+    ASSERT_FALSE(fs::exists(folder));
+    s.set("userPref", "{\"lives\":4}");
+    EXPECT_TRUE(s.flush()) << depth;
+    EXPECT_EQ(json::parse(d.read(std::string(depth[0] ? "prefs/gemquad/" : "") + "gemquad.json")),
+              json({{"userPref", "{\"lives\":4}"}}))
+        << depth;
+    EXPECT_FALSE(s.backup("userPref")) << "the previous copy went with the folder";
+    FileStore again(folder.string(), "gemquad");
+    EXPECT_EQ(again.get("userPref"), "{\"lives\":4}");
+  }
+}
+
 TEST(FileStore, AReadOnlyFolderFailsCalmly) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   TempDir d;

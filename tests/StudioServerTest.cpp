@@ -187,24 +187,30 @@ TEST(StudioServer, RegisterByEmailThenConfirmWithTheCode) {
   }
 }
 
-TEST(StudioServer, AnExistingAccountIsFetchedInReplaceMode) {
+TEST(StudioServer, AnExistingAccountIsFetchedAndWaitsForItsCode) {
   Studio studio;
   studio.code = "000000";
   json theirs = PlayerData::defaults();
   theirs["email"] = "anne+sea@sea.ie";
   theirs["validated"] = true;
+  theirs["validationCode"] = "QW12ER";
   theirs["experience"] = 123456;
   theirs["level"] = 12;
   studio.account = theirs;
   Online g(studio);
   g.signUp();
-  ASSERT_TRUE(g.pump([&] { return g.reg()->mode == 2; }));
-  EXPECT_EQ(g.profile().experience(), 123456u);
-  EXPECT_EQ(g.profile().level(), 12u);
-  EXPECT_EQ(g.notice(), g.root->text(TextId::kWelcomeBack));
+  ASSERT_TRUE(g.pump([&] { return g.reg()->mode == 1 && !g.reg()->waiting(); }));
+  EXPECT_EQ(g.profile().experience(), 0u) << "nothing of the account before its code";
   auto fetch = studio.requests().at(1);
   EXPECT_EQ(fetch.method, "GET");
   EXPECT_EQ(fetch.get_param_value("email"), "anne+sea@sea.ie");
+  g.type("code", "qw12er");
+  g.scheduler.advance(20);
+  g.tap("bt_send2");
+  EXPECT_EQ(g.reg()->mode, 2u);
+  EXPECT_EQ(g.profile().experience(), 123456u);
+  EXPECT_EQ(g.profile().level(), 12u);
+  EXPECT_EQ(g.notice(), g.root->text(TextId::kWelcomeBack));
 }
 
 TEST(StudioServer, RegisterBySocialIdAddsFifteenLives) {

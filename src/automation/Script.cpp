@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Gemquad.h"
+#include "data/PlayerData.h"
 #include "display/Bloque.h"
 #include "display/BarraTiempo.h"
 #include "display/CompraItems.h"
@@ -257,7 +258,10 @@ json Script::state() const {
     s["lives"] = {{"running", host_.root.livesTimer->running()}, {"nextIn", host_.root.livesTimer->nextIn()}};
   if (host_.root.panel) s["board"] = boardState(*host_.root.panel);
   if (const PanelRegistro* r = host_.root.panelRegistro)
-    s["registration"] = {{"mode", r->mode}, {"waiting", r->waiting()}, {"frame", r->clip ? r->clip->currentFrame() : 0}};
+    s["registration"] = {{"mode", r->mode},
+                         {"waiting", r->waiting()},
+                         {"frame", r->clip ? r->clip->currentFrame() : 0},
+                         {"held", host_.root.playerData && host_.root.playerData->hasHeld()}};
   else
     s["registration"] = nullptr;
   if (const Ranking* rk = host_.root.panelRanking) {
@@ -273,6 +277,8 @@ json Script::state() const {
   }
   if (const PanelMarket* m = host_.root.panelMarket) s["store"] = {{"chosen", m->itemActivo}, {"waiting", m->waiting()}};
   if (host_.root.market) s["hasStore"] = host_.root.market->hasStore;
+  if (host_.root.market) s["purchasing"] = host_.root.market->purchasing();
+  if (host_.root.playerData) s["savesFailing"] = host_.root.playerData->savesFailing();
   if (const PanelAd* ad = host_.root.panelAd) s["ad"] = {{"counter", ad->counter}, {"closable", ad->closable()}};
   if (host_.root.adMob) s["adBanner"] = host_.root.adMob->service().showing();
   if (const Intro* in = host_.root.intro) s["comic"] = {{"scene", in->scene()}, {"waiting", in->waitingForContinue()}};

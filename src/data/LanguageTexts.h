@@ -15,7 +15,7 @@ struct Entry {
   std::array<std::string_view, 9> text;
 };
 
-// 0-60: labels, buttons and dialog messages, but the credits.
+// 0-61: labels, buttons and dialog messages, but the credits.
 std::span<const Entry> interfaceTexts();
 // 100-195: level-up messages; 998 and 999: the messages of levels that grant nothing.
 std::span<const Entry> levelTexts();

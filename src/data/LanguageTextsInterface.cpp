@@ -1,4 +1,4 @@
-// Texts 0-60 (but 17, the credits): labels, buttons and dialog messages.
+// Texts 0-61 (but 17, the credits): labels, buttons and dialog messages.
 // Each entry: id, then es, en, de, fr, ru, it, th, cn, cnt.
 // NB is the no-break space that French sets before ":", "!", "?" and "%".
 
@@ -550,6 +550,22 @@ constexpr Entry kEntries[] = {
       "คะแนนสูงสุดของคุณ",
       "你的最高分",
       "你的最高分"}},
+    {61,
+     {"\n\nAhora mismo no se puede guardar tu progreso en este dispositivo.\nPuedes seguir jugando, pero podrías "
+      "perder lo que avances.",
+      "\n\nYour progress cannot be saved on this device right now.\nYou can keep playing, but new progress may be "
+      "lost.",
+      "\n\nDein Fortschritt kann auf diesem Gerät gerade nicht gespeichert werden.\nDu kannst weiterspielen, aber "
+      "neuer Fortschritt könnte verloren gehen.",
+      "\n\nVotre progression ne peut pas être enregistrée sur cet appareil pour le moment.\nVous pouvez continuer à "
+      "jouer, mais vos nouveaux progrès risquent d’être perdus.",
+      "\n\nСейчас не удаётся сохранить ваш прогресс на этом устройстве.\nМожно продолжать играть, но новые "
+      "достижения могут не сохраниться.",
+      "\n\nAl momento non è possibile salvare i tuoi progressi su questo dispositivo.\nPuoi continuare a giocare, ma "
+      "i nuovi progressi potrebbero andare persi.",
+      "\n\nขณะนี้ไม่สามารถบันทึกความคืบหน้าของคุณบนอุปกรณ์นี้ได้\nคุณยังเล่นต่อได้ แต่ความคืบหน้าใหม่อาจสูญหาย",
+      "\n\n目前无法在此设备上保存你的进度。\n你可以继续游戏，但新的进度可能会丢失。",
+      "\n\n目前無法在此裝置上儲存你的進度。\n你可以繼續遊戲，但新的進度可能會遺失。"}},
 };
 
 }  // namespace

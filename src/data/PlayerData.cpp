@@ -99,9 +99,25 @@ bool PlayerData::save(SaveMoment moment) { return saveData(toServer(moment)); }
 
 bool PlayerData::saveData(bool toServer) {
   store_.set(kStoreEntry, getData());
-  bool ok = store_.flush();
+  // Tried twice: a store may mend what stopped it the first time.
+  bool ok = store_.flush() || store_.flush();
+  if (!ok) {
+    savesFailing_ = true;
+    if (warnSavesFail_ && !savesFailTold_) {
+      savesFailTold_ = true;
+      warnSavesFail_();
+    }
+  }
   if (toServer) storeOnServer();
   return ok;
+}
+
+void PlayerData::warnWhenSavesFail(std::function<void()> warn) {
+  warnSavesFail_ = std::move(warn);
+  if (savesFailing_ && warnSavesFail_ && !savesFailTold_) {
+    savesFailTold_ = true;
+    warnSavesFail_();
+  }
 }
 
 std::pair<std::string, std::string> PlayerData::serverKey() const {
@@ -124,30 +140,41 @@ void PlayerData::loadServerData() {
 }
 
 void PlayerData::takeOver(const json& record) {
+  // Whole-record swap, as the server sent it; its counts are then held as the accessors read
+  // them, so a copy from elsewhere brings no more than a stored one could.
   data_ = record;
-  if (recountLives) recountLives();
+  for (Count c : {Count::Lives, Count::Coins, Count::Cannonballs, Count::Pearls, Count::Clocks, Count::Skulls})
+    set(c, get(c));
+}
+
+// The record a server reply carries: a JSON object of bounded size and depth holding `success`
+// true and an object `data`, which itself passes as a stored record would (a record too large
+// to be stored is no record at all).
+bool PlayerData::recordOf(const std::string& reply, json& out) const {
+  json r = readJson(reply, kMaxReplyBytes);
+  if (r.is_discarded() || !r.is_object()) return false;
+  auto ok = r.find(protocol::kReplySuccess);
+  if (ok == r.end() || !ok->is_boolean() || !ok->get<bool>()) return false;
+  auto found = r.find(protocol::kReplyData);
+  if (found == r.end() || !found->is_object()) return false;
+  return acceptable(found->dump(), out);
 }
 
 void PlayerData::setServerData(const std::string& reply) {
-  json r = readJson(reply, kMaxReplyBytes);
-  if (r.is_discarded() || !r.is_object()) return;
-  auto ok = r.find(protocol::kReplySuccess);
-  if (ok == r.end() || !ok->is_boolean() || !ok->get<bool>()) return;
-  auto found = r.find(protocol::kReplyData);
-  if (found == r.end() || !found->is_object()) return;
-  // Whole-record swap, as setData of the record re-encoded: a record too large to be stored is
-  // no record at all.
   json rec;
-  if (!acceptable(found->dump(), rec)) return;
+  if (!recordOf(reply, rec)) return;
   if (replaceMode) {
     replaceMode = false;
-    data_ = std::move(rec);
+    takeOver(rec);
     send(GameEvents::SERVER_RESPONSE);
     if (recountLives) recountLives();
     return;
   }
   std::uint32_t theirs = u32Of(rec, "experience"), ours = experience();
-  if (theirs > ours && ours != 0) takeOver(rec);
+  if (theirs > ours && ours != 0) {
+    takeOver(rec);
+    if (recountLives) recountLives();
+  }
 }
 
 // ---- reading values that may be of any type
@@ -226,5 +253,117 @@ std::vector<std::uint32_t> PlayerData::localScore() const {
   if (out.size() > kLocalScores) out.resize(kLocalScores);
   return out;
 }
+
+// ---- an account's profile held aside until its code is shown
+
+void PlayerData::holdServerData(const std::string& email) {
+  dropHeld();
+  holdAsked_ = email;
+  if (!server_) return;
+  server_->fetchProfile(
+      protocol::kFieldEmail, email,
+      [this, email](const std::string& body) {
+        if (email != holdAsked_) return;  // asked again since
+        json rec;
+        if (!recordOf(body, rec)) return;
+        held_ = std::move(rec);
+        heldFor_ = email;
+        send(GameEvents::SERVER_RESPONSE);
+      },
+      [](const std::string&) {}, life_.token());
+}
+
+std::string PlayerData::heldValidationCode() const {
+  const json* v = hasHeld() ? fieldOf(held_, "validationCode") : nullptr;
+  return v && v->is_string() ? v->get<std::string>() : std::string();
+}
+
+bool PlayerData::heldValidated() const {
+  const json* v = hasHeld() ? fieldOf(held_, "validated") : nullptr;
+  return v && v->is_boolean() && v->get<bool>();
+}
+
+bool PlayerData::applyHeld() {
+  if (!hasHeld()) return false;
+  json record = std::move(held_);
+  const std::string email = heldFor_;
+  dropHeld();
+  takeOver(record);
+  this->email(email);
+  if (recountLives) recountLives();
+  return true;
+}
+
+void PlayerData::dropHeld() {
+  held_ = nullptr;
+  heldFor_.clear();
+  holdAsked_.clear();
+}
+
+// ---- counts
+
+namespace {
+
+const char* keyOf(PlayerData::Count c) {
+  using C = PlayerData::Count;
+  switch (c) {
+    case C::Lives: return "lives";
+    case C::Coins: return "kestoCoins";
+    case C::Cannonballs: return "bombas";
+    case C::Pearls: return "perlas";
+    case C::Clocks: return "maxTimeAdder";
+    case C::Skulls: return "cursedSkulls";
+  }
+  return "lives";
+}
+
+}  // namespace
+
+std::uint32_t PlayerData::lives() const {
+  const std::uint32_t v = u32("lives");
+  return v < kMaxLives ? v : kMaxLives;
+}
+
+std::uint32_t PlayerData::ceiling(Count c) {
+  return c == Count::Lives ? kMaxLives : std::numeric_limits<std::uint32_t>::max();
+}
+
+std::uint32_t PlayerData::get(Count c) const {
+  switch (c) {
+    case Count::Lives: return lives();
+    case Count::Coins: return kestoCoins();
+    case Count::Cannonballs: return bombas();
+    case Count::Pearls: return perlas();
+    case Count::Clocks: return maxTimeAdder();
+    case Count::Skulls: return cursedSkulls();
+  }
+  return 0;
+}
+
+void PlayerData::set(Count c, std::uint32_t v) {
+  if (!data_.contains(keyOf(c))) return;  // a key the record lacks stays lacking
+  switch (c) {
+    case Count::Lives: lives(v); break;
+    case Count::Coins: kestoCoins(v); break;
+    case Count::Cannonballs: bombas(v); break;
+    case Count::Pearls: perlas(v); break;
+    case Count::Clocks: maxTimeAdder(v); break;
+    case Count::Skulls: cursedSkulls(v); break;
+  }
+}
+
+std::uint32_t PlayerData::add(Count c, std::uint64_t n) {
+  const std::uint64_t have = get(c), cap = ceiling(c);
+  const auto v = static_cast<std::uint32_t>(n >= cap || have >= cap - n ? cap : have + n);
+  data_[keyOf(c)] = v;
+  return get(c);
+}
+
+std::uint32_t PlayerData::take(Count c, std::uint64_t n) {
+  const std::uint64_t have = get(c);
+  data_[keyOf(c)] = static_cast<std::uint32_t>(have > n ? have - n : 0);
+  return get(c);
+}
+
 
 }  // namespace gq

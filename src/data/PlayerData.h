@@ -3,7 +3,9 @@
 // "gemquad" (entry `userPref`) and backed up on the game server when the game is online.
 // One typed read and one typed write accessor per key, named as the key; no accessor saves.
 // A stored or received record is kept as it came; a value of the wrong type or out of its
-// range reads as the key's default, so that nothing anyone wrote can crash the game.
+// range reads as the key's default, so that nothing anyone wrote can crash the game. A record
+// taken over from the server then holds its counts as they read, so it gives no more than a
+// stored one could. Counts grow only through `add`, which saturates.
 
 #include <cstdint>
 #include <functional>
@@ -40,6 +42,11 @@ enum class SaveMoment {
 
 class PlayerData : public GameEvents {
  public:
+  // The most lives a player holds, whatever brings them.
+  static constexpr std::uint32_t kMaxLives = 99;
+  // The counts that rewards, purchases and gifts add to.
+  enum class Count { Lives, Coins, Cannonballs, Pearls, Clocks, Skulls };
+
   // Tells whether the game counts as online at the moment of asking.
   using Online = std::function<bool()>;
 
@@ -57,6 +64,19 @@ class PlayerData : public GameEvents {
   // Called after a server profile has replaced the local one (the lives timer re-counts).
   std::function<void()> recountLives;
 
+  // An account's profile that is not yet the player's (an e-mail registration met an existing
+  // account): fetched by that address and held aside, out of the profile, until the player
+  // shows the account's code. SERVER_RESPONSE tells that it came. A later ask replaces an
+  // earlier one, whose reply is then dropped.
+  void holdServerData(const std::string& email);
+  bool hasHeld() const { return held_.is_object(); }
+  // The held record's validation code; "" when nothing is held.
+  std::string heldValidationCode() const;
+  bool heldValidated() const;
+  // Makes the held record the profile, taken over as any server copy is; false when none is.
+  bool applyHeld();
+  void dropHeld();
+
   void reset();
   std::string getData() const;
   // Makes the text the whole profile. Text that is not a JSON object changes nothing.
@@ -68,12 +88,25 @@ class PlayerData : public GameEvents {
   // Saves at one of the moments above, to the server too when the moment says so.
   bool save(SaveMoment moment);
   static bool toServer(SaveMoment moment);
+  // Told once, the first time the device refuses a save even when it is tried again (a
+  // read-only folder, a full disk): the game goes on, but its progress is no longer kept.
+  // Given after saves already failed, it is told at once.
+  void warnWhenSavesFail(std::function<void()> warn);
+  bool savesFailing() const { return savesFailing_; }
   void storeOnServer();
   void loadServerData();
   // A reply of the server's fetch: takes its record over when the rules say so.
   void setServerData(const std::string& reply);
 
   const nlohmann::json& record() const { return data_; }
+
+  // Adds to a count and gives its new value. A count never wraps: lives stop at kMaxLives,
+  // the others at the largest number a count holds. Every gain goes through here.
+  std::uint32_t add(Count count, std::uint64_t n);
+  // Takes from a count, stopping at 0; gives its new value.
+  std::uint32_t take(Count count, std::uint64_t n);
+  std::uint32_t get(Count count) const;
+  static std::uint32_t ceiling(Count count);
 
 #define GQ_U32(key)                                    \
   std::uint32_t key() const { return u32(#key); }      \
@@ -108,7 +141,6 @@ class PlayerData : public GameEvents {
   GQ_TEXT(email)
   GQ_BOOL(timeAdderActive)
   GQ_U32(maxTimeAdder)
-  GQ_U32(lives)
   GQ_U32(bombas)
   GQ_U32(perlas)
 #undef GQ_U32
@@ -122,6 +154,9 @@ class PlayerData : public GameEvents {
   // From 1 up to kTopLevel.
   std::uint32_t level() const;
   void level(std::uint32_t v) { data_["level"] = v; }
+  // Lives, at most kMaxLives whatever the record holds or anyone writes.
+  std::uint32_t lives() const;
+  void lives(std::uint32_t v) { data_["lives"] = v < kMaxLives ? v : kMaxLives; }
   // Unix time in milliseconds.
   double lastLiveTime() const;
   void lastLiveTime(double v) { data_["lastLiveTime"] = v; }
@@ -149,6 +184,8 @@ class PlayerData : public GameEvents {
   // Which key the server knows this profile by: the social id when there is one.
   std::pair<std::string, std::string> serverKey() const;
   void takeOver(const nlohmann::json& record);
+  bool recordOf(const std::string& reply, nlohmann::json& out) const;
+  void set(Count count, std::uint32_t v);
 
   std::uint32_t u32(const char* k) const { return u32Of(data_, k); }
   bool flag(const char* k) const;
@@ -159,6 +196,10 @@ class PlayerData : public GameEvents {
   GameServer* server_;
   Online online_;
   nlohmann::json data_ = nlohmann::json::object();
+  bool savesFailing_ = false, savesFailTold_ = false;
+  std::function<void()> warnSavesFail_;
+  nlohmann::json held_;             // null while nothing is held
+  std::string heldFor_, holdAsked_;  // the address of the held record; of the last ask
   Lifetime life_;  // a server reply that comes after the profile is gone is dropped
 };
 

@@ -69,6 +69,8 @@ constexpr unsigned kWelcomeBack = 50;          // "\n\nWelcome back."
 constexpr unsigned kFriendsScore = 57;         // "Friends' Score"
 constexpr unsigned kNoFriendsPlaying = 59;     // "You have no friends playing on Gemquad: Zelvarin"
 constexpr unsigned kYourBestScores = 60;       // "Your Best Scores"
+constexpr unsigned kProgressNotKept = 61;      // "\n\nYour progress cannot be saved on this device right now.\nYou
+                                               //  can keep playing, but new progress may be lost."
 
 // ---- level-up messages, for the levels that grant something
 constexpr unsigned kLevelUpX2Coins = 100;      // "Great! You win the x2 coins. Now if you get them when clear an area

@@ -65,17 +65,11 @@ void CompraItems::doBuy() {
   if (bought_ || !canBuy()) return;
   bought_ = true;
   PlayerData& p = *padre->playerData;
-  p.kestoCoins(static_cast<std::uint32_t>(p.kestoCoins() - total()));
-  auto add = [this](std::uint32_t have) {
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(have) + toBuy, UINT32_MAX));
-  };
-  switch (item) {
-    case 0: p.lives(std::min(add(p.lives()), kMaxLives)); break;
-    case 1: p.bombas(add(p.bombas())); break;
-    case 2: p.perlas(add(p.perlas())); break;
-    case 3: p.maxTimeAdder(add(p.maxTimeAdder())); break;
-    default: p.cursedSkulls(add(p.cursedSkulls())); break;
-  }
+  using C = PlayerData::Count;
+  p.take(C::Coins, total());
+  // Lives past the cap are paid for but not added.
+  static constexpr C kRaises[] = {C::Lives, C::Cannonballs, C::Pearls, C::Clocks, C::Skulls};
+  p.add(kRaises[item < std::size(kRaises) ? item : 0], toBuy);
   p.save(SaveMoment::ItemBought);
   padre->closeBuy();
 }

@@ -16,7 +16,6 @@ class CompraItems : public Clip {
  public:
   // Coins per unit: lives, cannonballs, pearls, clocks, cursed skulls.
   static constexpr std::array<unsigned, 5> valueItem{20, 10, 15, 20, 25};
-  static constexpr std::uint32_t kMaxLives = 99;
 
   CompraItems(Gemquad* owner, unsigned item = 0);
   const char* className() const override { return "CompraItems"; }

@@ -113,7 +113,9 @@ void ItemSlots::toggle(int i) {
     *flags_[i] = true;
   } else {
     check->gotoAndStop(1);
-    ++n;
+    using C = PlayerData::Count;
+    static constexpr C kCounts[] = {C::Cannonballs, C::Pearls, C::Clocks, C::Skulls};
+    n = padre_->playerData->add(kCounts[i], 1);  // the unit goes back
     *flags_[i] = false;
   }
   setCount(i, n);

@@ -572,8 +572,9 @@ void Panel::showAd() { padre->openAd(); }
 
 void Panel::updateVidas(int change) {
   PlayerData& p = *padre->playerData;
-  long long lives = std::clamp<long long>(static_cast<long long>(p.lives()) + change, 0, 99);
-  p.lives(static_cast<std::uint32_t>(lives));
+  using C = PlayerData::Count;
+  const std::uint32_t lives = change < 0 ? p.take(C::Lives, static_cast<std::uint64_t>(-static_cast<long long>(change)))
+                                         : p.add(C::Lives, static_cast<std::uint64_t>(change));
   showLives();
   if (lives == 0) p.lastLiveTime(padre->platform.scheduler.clock().wallMs());
   p.save(SaveMoment::LivesChanged);

@@ -56,7 +56,7 @@ void PanelMarket::swapItem(int item) {
 
 void PanelMarket::doBuy() {
   Market* m = padre->market.get();
-  if (!m) return;
+  if (!m || m->purchasing()) return;  // one purchase at a time
   if (!listening_) {
     // One reaction however often Buy is pressed.
     listening_ = true;

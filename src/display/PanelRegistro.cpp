@@ -73,6 +73,8 @@ void PanelRegistro::setMode() {
   const PlayerData& p = *padre->playerData;
   if (!p.FBId().empty())
     mode = 2;
+  else if (p.hasHeld())
+    mode = 1;  // an account's profile waits for its code
   else if (p.email().empty())
     mode = 0;
   else
@@ -219,6 +221,7 @@ void PanelRegistro::goSocial() {
 void PanelRegistro::doRegFB() {
   padre->social->stopListening(GameEvents::FB_LOGGED, this);
   PlayerData& p = *padre->playerData;
+  p.dropHeld();
   padre->server->registerSocial(
       p.FBId(), lowercase(p.language()), p.getData(), [this](const std::string& reply) { finRegFB(reply); },
       [this](const std::string& why) { padre->dropError(why); }, life());
@@ -232,9 +235,9 @@ void PanelRegistro::finRegFB(const std::string& reply) {
   if (r.code != protocol::kExistingAccount) {
     p.validationCode(r.code);
     p.KestoId(r.user);
+    p.add(PlayerData::Count::Lives, kSocialLives);  // in the profile before it is saved
     p.save(SaveMoment::AccountConfirmed);
     showMode(2);
-    p.lives(p.lives() + kSocialLives);
     noticeLives(kSocialLives);
   } else {
     showMode(2);
@@ -255,10 +258,13 @@ void PanelRegistro::regKesto() {
   if (!n || !c || !e) return;
   PlayerData& p = *padre->playerData;
   const std::string email = e->text();
+  p.dropHeld();  // a new sign-up replaces an account held from an earlier one
   // The typed texts go to the server as form values only.
   padre->server->registerEmail(
       n->text(), email, c->text(), lowercase(p.language()), [this](const std::string& reply) { finRegKesto(reply); },
       [this](const std::string& why) { padre->dropError(why); }, life());
+  emailBefore_ = p.email();
+  emailSent_ = email;
   p.email(email);
   showWaiting();
 }
@@ -273,37 +279,45 @@ void PanelRegistro::finRegKesto(const std::string& reply) {
     p.save(SaveMoment::EmailRegistered);
     showMode(1);
   } else {
-    p.replaceMode = true;
+    // Typing an address proves nothing: the account's profile is held aside until the player
+    // types the code the server mails to that address, and the address is not the player's
+    // until then, so no save of this profile goes out under it.
+    p.email(emailBefore_);
     p.listen(GameEvents::SERVER_RESPONSE, this, [this](const std::string&, GameEvents&) { finLoadPrevious(); });
-    p.loadServerData();
+    p.holdServerData(emailSent_);
   }
 }
 
 void PanelRegistro::finLoadPrevious() {
-  PlayerData& p = *padre->playerData;
-  p.stopListening(GameEvents::SERVER_RESPONSE, this);
-  if (!p.validated()) {
-    showMode(1);
-  } else {
-    showMode(2);
-    padre->openRequest(padre->text(TextId::kWelcomeBack));
-  }
+  padre->playerData->stopListening(GameEvents::SERVER_RESPONSE, this);
+  showMode(1);
 }
 
 void PanelRegistro::validateEmail() {
   TextField* code = field("code");
   PlayerData& p = *padre->playerData;
   if (!code) return;
-  if (uppercase(code->text()) == uppercase(p.validationCode()) && !p.validationCode().empty()) {
-    const bool already = p.validated();
-    p.validated(true);
-    if (!already) p.lives(p.lives() + kEmailLives);
-    p.save(SaveMoment::AccountConfirmed);
-    showMode(2);
-    if (!already) noticeLives(kEmailLives);
-  } else {
+  auto matches = [&](const std::string& stored) { return !stored.empty() && uppercase(code->text()) == uppercase(stored); };
+  if (!matches(p.hasHeld() ? p.heldValidationCode() : p.validationCode())) {
     padre->openRequest(padre->text(TextId::kWrongCode));
+    return;
   }
+  if (p.hasHeld()) {
+    const bool confirmed = p.heldValidated();
+    p.applyHeld();
+    if (confirmed) {
+      p.save(SaveMoment::AccountConfirmed);
+      showMode(2);
+      padre->openRequest(padre->text(TextId::kWelcomeBack));
+      return;
+    }
+  }
+  const bool already = p.validated();
+  p.validated(true);
+  if (!already) p.add(PlayerData::Count::Lives, kEmailLives);
+  p.save(SaveMoment::AccountConfirmed);
+  showMode(2);
+  if (!already) noticeLives(kEmailLives);
 }
 
 void PanelRegistro::goBack() { showMode(0); }

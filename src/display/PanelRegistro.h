@@ -1,7 +1,9 @@
 #pragma once
 // The account registration panel: through the social network, or with a name, a country and
 // an e-mail address confirmed with a code. A registration that meets an existing account takes
-// that account's profile back. Frames: 1 sign up, 2 the code, 3 registered, 4 waiting.
+// that account's profile back: at once on the social way, and on the e-mail way only once the
+// player types the code mailed to that address. Frames: 1 sign up, 2 the code, 3 registered,
+// 4 waiting.
 
 #include <string>
 
@@ -55,6 +57,7 @@ class PanelRegistro : public Clip {
   void wire(const char* name, void (PanelRegistro::*fn)());
   void noticeLives(unsigned n);
   LifeToken rootLife_;  // a screen let go of late may outlive the root
+  std::string emailBefore_, emailSent_;  // the profile's address before a sign-up; the one sent
   bool built_ = false;
   bool waiting_ = false;
   bool closed_ = false;

@@ -29,7 +29,7 @@ void LivesTimer::checkForLives() {
   const double interval = std::max<double>(1, p.nextLiveTime());
   double elapsed = std::max(0.0, now - p.lastLiveTime());
   double gained = std::floor(elapsed / interval);
-  p.lives(static_cast<std::uint32_t>(std::min<double>(kCap, p.lives() + gained)));
+  p.add(PlayerData::Count::Lives, static_cast<std::uint64_t>(std::min<double>(kCap - p.lives(), gained)));
   p.lastLiveTime(now);
   timeLapse = elapsed - gained * interval;
   if (p.lives() < kCap) runClock();
@@ -68,7 +68,7 @@ void LivesTimer::tick() {
   const double now = scheduler_.now();
   if (now - pastTime > p.nextLiveTime() - timeLapse) {
     timeLapse = 0;
-    p.lives(p.lives() + 1);
+    p.add(PlayerData::Count::Lives, 1);
     p.lastLiveTime(scheduler_.clock().wallMs());
     pastTime = now;
     send(GameEvents::NEW_LIVES);

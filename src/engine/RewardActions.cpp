@@ -83,14 +83,12 @@ const Reward* RewardActions::reward(unsigned code) {
 void RewardActions::apply(const Reward& r, PlayerData& p) {
   if (r.multiplier) p.maxMultiplier(r.multiplier);
   if (r.bonus) p.bonus(r.bonus);
-  if (r.lives) p.lives(p.lives() + r.lives);
-  if (r.coins) p.kestoCoins(p.kestoCoins() + r.coins);
+  using C = PlayerData::Count;
+  if (r.lives) p.add(C::Lives, r.lives);
+  if (r.coins) p.add(C::Coins, r.coins);
   unlock(r.unlocks, r.firstStock, p);
-  if (r.moreItems) {
-    p.maxTimeAdder(p.maxTimeAdder() + r.moreItems);
-    p.perlas(p.perlas() + r.moreItems);
-    p.bombas(p.bombas() + r.moreItems);
-  }
+  if (r.moreItems)
+    for (C item : {C::Clocks, C::Pearls, C::Cannonballs}) p.add(item, r.moreItems);
   if (r.nextLiveTime) p.nextLiveTime(r.nextLiveTime);
 }
 

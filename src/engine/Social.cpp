@@ -37,7 +37,7 @@ void Social::onReport(SocialBridge::Report r, const std::string& path, const std
   if (r != R::Answered || people.empty()) return;  // cancelled, failed, or nothing listed
   PlayerData& p = profile_;
   if (path == kGraphFeed) {
-    p.lives(p.lives() + 2);
+    p.add(PlayerData::Count::Lives, 2);
     if (showMessage_) showMessage_(replaceAll(textOf(TextId::kLivesAdded), TextId::kLivesPlaceholder, "2"));
   } else if (path == kGraphMe) {
     p.FBId(people.front().id);

@@ -16,8 +16,8 @@ SandboxBillingService::~SandboxBillingService() {
   for (auto id : pending_) s_.cancel(id);
 }
 
-void SandboxBillingService::report(Report r, const std::string& id) {
-  if (onReport) onReport(r, id);
+void SandboxBillingService::report(Report r, const std::string& id, const std::string& order) {
+  if (onReport) onReport(r, id, order);
 }
 
 void SandboxBillingService::start(const std::string&) {
@@ -28,22 +28,25 @@ void SandboxBillingService::buy(const std::string& productId) {
   asked.push_back(productId);
   const std::string outcome = outcomes_[std::min(next_, outcomes_.size() - 1)];
   ++next_;
-  pending_.push_back(s_.after(kAnswerMs, [this, outcome, productId] {
+  const std::string order = "sandbox-order-" + std::to_string(++orders_);
+  pending_.push_back(s_.after(kAnswerMs, [this, outcome, productId, order] {
     if (outcome == "fail")
       report(Report::Failed, productId);
     else if (outcome == "cancel")
       report(Report::CancelledByPlayer, productId);
     else
-      report(Report::Purchased, productId);
+      report(Report::Purchased, productId, order);
     if (outcome == "refund")
-      pending_.push_back(s_.after(kRefundMs, [this, productId] { report(Report::Refunded, productId); }));
+      pending_.push_back(s_.after(kRefundMs, [this, productId, order] { report(Report::Refunded, productId, order); }));
+    if (outcome == "replay")
+      pending_.push_back(s_.after(kAnswerMs, [this, productId, order] { report(Report::Purchased, productId, order); }));
   }));
 }
 
 std::unique_ptr<BillingService> makeBillingService(const Settings& settings, Scheduler& s) {
   const auto& sb = settings.sandbox;
   if (!sb.contains("billing")) return std::make_unique<NoBillingService>();
-  static const char* const known[] = {"succeed", "fail", "cancel", "refund"};
+  static const char* const known[] = {"succeed", "fail", "cancel", "refund", "replay"};
   auto valid = [](const nlohmann::json& v) {
     return v.is_string() && std::any_of(std::begin(known), std::end(known), [&](const char* k) { return v.get<std::string>() == k; });
   };

@@ -2,8 +2,10 @@
 // The platform's in-app billing: started with the game's public key, it buys products by id
 // and reports on the game clock. Where there is none (the desktop) `supported()` is false. The
 // sandbox, enabled by the settings' "sandbox": {"billing": OUTCOME} (OUTCOME "succeed", "fail",
-// "cancel", "refund", or a list of them used in turn, the last one for every purchase after),
-// answers a moment later, as stores' own test products do.
+// "cancel", "refund", "replay", or a list of them used in turn, the last one for every purchase
+// after), answers a moment later, as stores' own test products do. A purchase's reports name
+// its order; stores report an order again until they are told it was credited ("replay": the
+// sandbox reports a purchase twice, as a store does after a crash).
 
 #include <cstdint>
 #include <functional>
@@ -23,8 +25,13 @@ class BillingService {
   virtual bool supported() const = 0;
   virtual void start(const std::string& publicKey) = 0;
   virtual void buy(const std::string& productId) = 0;
-  std::function<void(Report, const std::string& productId)> onReport;
-  std::vector<std::string> asked;  // the products asked for, for the harness and the tests
+  // Tells the store that an order has been credited, so that it is not reported again.
+  virtual void finish(const std::string& orderId) { finished.push_back(orderId); }
+  // A report names the product and, for a purchase, its refund or its cancellation by the
+  // store, the order ("" when the store names none).
+  std::function<void(Report, const std::string& productId, const std::string& orderId)> onReport;
+  std::vector<std::string> asked;     // the products asked for, for the harness and the tests
+  std::vector<std::string> finished;  // the orders told credited
 };
 
 class NoBillingService : public BillingService {
@@ -44,8 +51,9 @@ class SandboxBillingService : public BillingService {
   void buy(const std::string& productId) override;
 
  private:
-  void report(Report r, const std::string& id);
+  void report(Report r, const std::string& id, const std::string& order = "");
   Scheduler& s_;
+  unsigned orders_ = 0;
   std::vector<std::string> outcomes_;
   std::size_t next_ = 0;
   std::vector<std::uint64_t> pending_;

@@ -16,6 +16,10 @@ std::optional<std::string> MemoryStore::backup(const std::string& key) const {
 
 bool MemoryStore::flush() {
   if (failFlush) return false;
+  if (failNextFlushes > 0) {
+    --failNextFlushes;
+    return false;
+  }
   previous = flushed;
   flushed = entries_;
   ++flushes;

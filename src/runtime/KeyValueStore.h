@@ -37,6 +37,7 @@ class MemoryStore : public KeyValueStore {
   std::map<std::string, std::string> flushed, previous;
   int flushes = 0, setAsideCount = 0;
   bool failFlush = false;  // a device that refuses writes
+  int failNextFlushes = 0;  // a device that refuses this many writes, then takes them again
 
  private:
   std::map<std::string, std::string> entries_;

@@ -90,6 +90,17 @@ std::optional<std::string> FileStore::backup(const std::string& key) const {
 }
 
 bool FileStore::flush() {
+  if (write()) return true;
+  // The folder may have gone (a cleaner, the player): made again, the save is tried once more.
+  if (exists(folder_)) return false;
+  makeFolders(folder_);
+  backup_.clear();  // the copies went with it
+  onDisk_.clear();
+  unreadable_ = false;
+  return write();
+}
+
+bool FileStore::write() {
   // An unreadable main file is kept aside, never made the backup of a good one.
   if (unreadable_) setAside();
   nlohmann::json j = nlohmann::json::object();

@@ -2,7 +2,8 @@
 // The local store as a file: <folder>/<name>.json, a JSON object of text entries, with the
 // previous good copy beside it as <name>.json.bak. Every write goes to a temporary file that is
 // flushed to the disk and then renamed over the old one, so a crash or a full disk never leaves
-// a half-written store: the file is the old one or the new one, whole.
+// a half-written store: the file is the old one or the new one, whole. A folder that has gone
+// is made again at the next write.
 
 #include <map>
 #include <string>
@@ -28,6 +29,8 @@ class FileStore : public KeyValueStore {
   bool unreadable() const { return unreadable_; }
 
  private:
+  bool write();
+
   std::string folder_, path_, bak_;
   std::map<std::string, std::string> entries_, backup_, onDisk_;  // onDisk_: what the main file holds
   bool unreadable_ = false;
