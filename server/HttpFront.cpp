@@ -55,6 +55,8 @@ HttpFront::HttpFront(Service& service, Storage& storage, Metrics& metrics, Front
   http_->set_read_timeout(o.readTimeoutS, 0);
   http_->set_write_timeout(o.writeTimeoutS, 0);
   http_->set_keep_alive_timeout(o.keepAliveS);
+  // Replies go out at once, not held back for the client's delayed acknowledgement.
+  http_->set_tcp_nodelay(true);
   routes();
 }
 
