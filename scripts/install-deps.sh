@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the game, the tests and the benchmarks need.
+# Installs the Debian packages that building and playing need (the game, the game server, the
+# tests' and benchmarks' libraries); with --test also what only the tests run (a PostgreSQL
+# server, which the tests start in a folder of their own and never as the system's cluster).
 # Does nothing when they are all present already.
+#   scripts/install-deps.sh [--test]
 set -euo pipefail
 
 packages=(
@@ -15,13 +18,18 @@ packages=(
   libvorbis-dev libogg-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # a real HTTP server for the HTTP client tests
-  libcpp-httplib-dev
+  # a real HTTP server for the HTTP client tests; the game server's HTTP, its two databases
+  libcpp-httplib-dev libsqlite3-dev libpqxx-dev
   # faces for the nine languages' scripts
   fonts-noto-core fonts-thai-tlwg fonts-wqy-microhei fontconfig
   # a virtual display for window measurements
   xvfb xauth
 )
+
+if [ "${1:-}" = "--test" ]; then
+  # initdb and pg_ctl for the storage tests against PostgreSQL
+  packages+=(postgresql)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -30,6 +30,8 @@ put src/engine/BoardRules.cpp '#include "engine/BoardRules.h"' '#include "runtim
 put src/automation/App.cpp '#include "Gemquad.h"' '#include "runtime/sdl/SdlWindow.h"'
 put tests/TextTest.cpp '#include "runtime/sdl/SdlText.h"'
 put tools/artcook/main.cpp '#include <cairo.h>'
+put server/Service.cpp '#include "network/Protocol.h"' '#include "server/Storage.h"' '#include <sqlite3.h>'
+put server/Mailer.cpp '#include <curl/curl.h>'
 
 out="$(bash "$check" "$tree" 2>&1)"
 if [ $? -ne 0 ]; then
@@ -57,6 +59,9 @@ put src/runtime/sdl/SdlSound.cpp '#include "runtime/headless/NullSound.h"'
 put src/engine/Market.cpp '#include "engine/Market.h"' '#include "Gemquad.h"'
 put src/data/PlayerData.cpp '#include "display/PanelFin.h"'
 put src/display/Intro.cpp '#include "runtime/headless/ScriptedHttp.h"'
+put server/Front.cpp '#include "network/GameServer.h"' '#include "data/PlayerData.h"' '#include <SDL.h>' \
+  '#include "runtime/HttpClient.h"'
+put src/network/Client.cpp '#include "server/Service.h"'
 mkdir -p "$tree/bench"
 printf '// line\n%.0s' $(seq 1 801) >"$tree/src/display/Long.cpp"
 printf '// line\n%.0s' $(seq 1 800) >"$tree/bench/Exact.cpp"
@@ -80,11 +85,17 @@ expect_breach "src/engine/Market.cpp:2: (c)"
 expect_breach "src/data/PlayerData.cpp:1: (c)"
 expect_breach "src/display/Intro.cpp:1: (e)"
 expect_breach "src/display/Long.cpp:801: (d) 801 lines"
+expect_breach "server/Front.cpp:1: (f)"
+expect_breach "server/Front.cpp:2: (f)"
+expect_breach "server/Front.cpp:3: (f)"
+expect_breach "server/Front.cpp:4: (f)"
+expect_breach "src/network/Client.cpp:1: (f)"
+if grep -qE "^server/(Service|Mailer)\.cpp" <<<"$out"; then fail "the server was refused the protocol, its own headers or libcurl"; fi
 if grep -qF "bench/Exact.cpp" <<<"$out"; then fail "a file of exactly 800 lines was refused"; fi
 if grep -qF "src/display/Panel.cpp" <<<"$out"; then fail "an include in a comment line was taken for one"; fi
 if grep -qE "^src/runtime/sdl/(SdlText|CurlHttp)\.cpp" <<<"$out"; then fail "the SDL backend was refused its own libraries"; fi
-expected=16
-got=$(grep -cE '^[^ ]+:[0-9]+: \([a-e]\)' <<<"$out")
+expected=21
+got=$(grep -cE '^[^ ]+:[0-9]+: \([a-f]\)' <<<"$out")
 [ "$got" -eq "$expected" ] || fail "$got breaches reported, $expected expected:"$'\n'"$out"
 
 rm -rf "$tree"

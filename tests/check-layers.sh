@@ -9,8 +9,11 @@
 #       neither backend, and neither backend includes the other;
 #   (c) the rules and the data (src/engine, src/data) include neither the root (Gemquad.h) nor
 #       any screen (display/);
-#   (d) no .cpp or .h file under src, tests, tools or bench is longer than 800 lines;
-#   (e) the game includes neither backend nor the program (automation/).
+#   (d) no .cpp or .h file under src, server, tests, tools or bench is longer than 800 lines;
+#   (e) the game includes neither backend nor the program (automation/);
+#   (f) the game server (server/) shares only the protocol's names with the game: of the game's
+#       and the runtime's headers it includes network/Protocol.h alone, and no SDL or
+#       fontconfig (libcurl it may, for mail); nothing under src includes the server.
 set -uo pipefail
 
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
@@ -48,10 +51,23 @@ includes() {
 
 platform_inc='(SDL2/|SDL[A-Za-z0-9_]*\.h|curl/|fontconfig/)'
 
-mapfile -t all < <(sources src tests tools bench)
+server_platform_inc='(SDL2/|SDL[A-Za-z0-9_]*\.h|fontconfig/)'
+# Everything of the game and the runtime except the protocol's names.
+server_game_inc='(Gemquad[A-Za-z]*\.h|MusicTrack\.h|display/|engine/|data/|events/|util/|runtime/|automation/|network/[^P]|network/P[^r]|network/Pr[^o]|network/Protocol[^.])'
+
+mapfile -t all < <(sources src server tests tools bench)
 for f in "${all[@]}"; do
   case "$f" in
-    src/runtime/sdl/*) ;;
+    server/*)
+      includes "$f" "$server_platform_inc" f "the server may not use SDL or fontconfig"
+      includes "$f" "$server_game_inc" f "the server shares only network/Protocol.h with the game"
+      ;;
+    src/*)
+      includes "$f" "server/" f "the game may not include the server"
+      ;;
+  esac
+  case "$f" in
+    src/runtime/sdl/* | server/*) ;;
     *) includes "$f" "$platform_inc" a "only src/runtime/sdl may use SDL, libcurl or fontconfig" ;;
   esac
 
