@@ -5,6 +5,7 @@
 //   wait MS | tap X Y | tap PATH | cell ROW COL | board K1 ... K64 | profile {"KEY": VALUE, ...}
 //   type PATH "TEXT" | shot FILE.png | dump FILE.json | expect POINTER VALUE
 //   expect-text PATH VALUE | expect-shown PATH true|false | expect-frame PATH N | call FILE | quit
+//   app-event background|foreground|terminating
 //
 // `call FILE` runs the lines of another script in place, FILE being found from the folder of
 // the script that calls it; a message about one of its lines names that file and line.
@@ -31,6 +32,8 @@ class Script {
     Stage& stage;
     Gemquad& root;
     std::function<bool(const std::string& file)> shot;  // writes the current frame as a PNG
+    // Sends a phone system's life event by name; false for a name it does not know.
+    std::function<bool(const std::string& name)> appEvent = {};
   };
 
   enum class Status { Running, Waiting, Done, Failed, Error };

@@ -104,6 +104,13 @@ struct Script::Commands {
     return Status::Running;
   }
 
+  // A phone system's life event, sent as the system sends it: background, foreground,
+  // terminating.
+  static Outcome appEvent(Script& s, const Line& l) {
+    if (l.words.size() != 2 || !s.host_.appEvent || !s.host_.appEvent(l.words[1])) return badArguments;
+    return Status::Running;
+  }
+
   static Outcome replaceBoard(Script& s, const Line& l) {
     const auto& w = l.words;
     if (w.size() != 65) return badArguments;
@@ -237,6 +244,7 @@ const Script::Command* Script::command(std::string_view name) {
       {"expect-shown", "expect-shown PATH true|false", &Commands::expectShown},
       {"expect-frame", "expect-frame PATH N", &Commands::expectFrame},
       {"call", "call FILE", &Commands::call},
+      {"app-event", "app-event background|foreground|terminating", &Commands::appEvent},
   };
   for (const Command& c : table)
     if (c.name == name) return &c;

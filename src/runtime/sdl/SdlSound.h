@@ -19,7 +19,7 @@ namespace gq {
 
 class SdlSound : public SoundSystem {
  public:
-  SdlSound(Scheduler& s, std::string dir);
+  SdlSound(Scheduler& s, std::string dir, bool verbose = false);
   ~SdlSound() override;
   SdlSound(const SdlSound&) = delete;
   SdlSound& operator=(const SdlSound&) = delete;
