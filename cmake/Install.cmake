@@ -19,7 +19,7 @@ install(FILES ${CMAKE_BINARY_DIR}/${GQ_APP_ID}.metainfo.xml DESTINATION ${CMAKE_
 configure_file(${GQ_DESKTOP}/gemquad.6 ${CMAKE_BINARY_DIR}/gemquad.6 @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/gemquad.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/LICENSE-ART
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/gemquad)
 
 # cpack -G DEB: installed under /usr, its dependencies read from the libraries the program
 # links (dpkg-shlibdeps).

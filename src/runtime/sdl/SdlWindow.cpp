@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "runtime/CanvasFit.h"
 #include "runtime/sdl/SdlRenderer.h"
@@ -175,9 +176,8 @@ int SdlWindow::Impl::run(const LoopEvents& events, Driver* driver) {
   bool ending = false;  // the program ends for the player or the system, not for the driver
   bool inFront = false;
 
-  while (running) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+  // One event: what it does to the stage, the game and the loop.
+  auto handle = [&](const SDL_Event& e) {
       switch (e.type) {
         case SDL_QUIT:  // the window's close button
         case SDL_APP_TERMINATING:
@@ -229,7 +229,16 @@ int SdlWindow::Impl::run(const LoopEvents& events, Driver* driver) {
         case SDL_TEXTINPUT: stage.textInput(e.text.text); break;
         default: break;
       }
-    }
+  };
+
+  // The event that ended the last sleep, handled before the queue: put back in the queue it
+  // would come after SDL's poll sentinel and be missed by the next poll.
+  std::optional<SDL_Event> woken;
+  while (running) {
+    if (woken) handle(*woken);
+    woken.reset();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
     if (SdlSystem::quitAsked()) ending = true;
     if (ending) break;
     double now = realMs();
@@ -293,7 +302,7 @@ int SdlWindow::Impl::run(const LoopEvents& events, Driver* driver) {
     wait = wait < 0 ? kLongestSleepMs : std::min(wait, kLongestSleepMs);
     SDL_Event pending;
     int got = wait < 0 ? SDL_WaitEvent(&pending) : SDL_WaitEventTimeout(&pending, static_cast<int>(std::ceil(std::max(wait, 1.0))));
-    if (got) SDL_PushEvent(&pending);
+    if (got) woken = pending;
   }
   if (ending) tell(events.ending);
   return exitCode;
