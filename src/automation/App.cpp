@@ -95,14 +95,33 @@ class ScriptDriver : public Driver {
 // and sending the system's life events with `appEvent`; null (said on stderr) when it cannot be read.
 std::unique_ptr<ScriptDriver> loadScript(const std::string& file, Stage& stage, Gemquad& root,
                                          std::function<bool(const std::string&)> shot,
-                                         std::function<bool(const std::string&)> appEvent) {
+                                         std::function<bool(const std::string&)> appEvent,
+                                         Script::Host::Window window = {}) {
   std::vector<std::string> lines;
   if (!Script::load(file, lines)) {
     std::fprintf(stderr, "gemquad: cannot read script %s\n", file.c_str());
     return nullptr;
   }
-  Script::Host host{stage, root, std::move(shot), std::move(appEvent)};
+  Script::Host host{stage, root, std::move(shot), std::move(appEvent), std::move(window)};
   return std::make_unique<ScriptDriver>(std::make_unique<Script>(host, std::move(lines), file));
+}
+
+// What a script may do to the window: keys, clicks, the window's pixels, its state for `dump`.
+Script::Host::Window windowHooks(SdlWindow& window) {
+  Script::Host::Window hooks;
+  hooks.key = &SdlWindow::postKey;
+  hooks.click = &SdlWindow::postClick;
+  hooks.shot = [&window](const std::string& file) { return window.shot(file); };
+  hooks.state = [&window] {
+    SdlWindow::Shape s = window.shape();
+    return nlohmann::json{{"fullscreen", window.fullscreen()},
+                          {"minimized", window.minimized()},
+                          {"renderer", window.rendererName()},
+                          {"width", s.width},
+                          {"height", s.height},
+                          {"canvas", {{"x", s.canvasX}, {"y", s.canvasY}, {"w", s.canvasW}, {"h", s.canvasH}}}};
+  };
+  return hooks;
 }
 
 }  // namespace
@@ -254,7 +273,8 @@ int runApp(int argc, char** argv) {
       std::unique_ptr<ScriptDriver> script;
       if (!window.open(wo))
         code = 1;
-      else if (!o.script.empty() && !(script = loadScript(o.script, stage, *g, shot, &SdlWindow::postAppEvent)))
+      else if (!o.script.empty() &&
+               !(script = loadScript(o.script, stage, *g, shot, &SdlWindow::postAppEvent, windowHooks(window))))
         code = 2;
       else
         code = window.run(events, script.get());

@@ -202,6 +202,7 @@ json Script::state() const {
   s["screens"] = screens;
   s["profile"] = host_.root.playerData->record();
   s["hasNet"] = host_.root.hasNet;
+  if (host_.window.state) s["window"] = host_.window.state();
   json tracks = json::array();
   for (const MusicTrack& track : host_.root.gameMusic) {
     const ChannelPtr& ch = track.channel();

@@ -111,6 +111,30 @@ struct Script::Commands {
     return Status::Running;
   }
 
+  // What a player does to the window itself: a key, a click at the window's coordinates (the
+  // canvas's fit between), the window's pixels.
+  static Outcome key(Script& s, const Line& l) {
+    if (l.words.size() != 2) return badArguments;
+    if (!s.host_.window.key) return s.error("key needs a window");
+    if (!s.host_.window.key(l.words[1])) return s.error("unknown key " + l.words[1]);
+    return Status::Running;
+  }
+
+  static Outcome click(Script& s, const Line& l) {
+    double x = 0, y = 0;
+    if (l.words.size() != 3 || !number(l.words[1], x) || !number(l.words[2], y)) return badArguments;
+    if (!s.host_.window.click) return s.error("click needs a window");
+    s.host_.window.click(static_cast<int>(x), static_cast<int>(y));
+    return Status::Running;
+  }
+
+  static Outcome windowShot(Script& s, const Line& l) {
+    if (l.words.size() != 2) return badArguments;
+    if (!s.host_.window.shot) return s.error("window-shot needs a window");
+    if (!s.host_.window.shot(l.words[1])) return s.error("could not write " + l.words[1]);
+    return Status::Running;
+  }
+
   static Outcome replaceBoard(Script& s, const Line& l) {
     const auto& w = l.words;
     if (w.size() != 65) return badArguments;
@@ -245,6 +269,9 @@ const Script::Command* Script::command(std::string_view name) {
       {"expect-frame", "expect-frame PATH N", &Commands::expectFrame},
       {"call", "call FILE", &Commands::call},
       {"app-event", "app-event background|foreground|terminating", &Commands::appEvent},
+      {"key", "key F11|Alt+Return|Escape", &Commands::key},
+      {"click", "click X Y", &Commands::click},
+      {"window-shot", "window-shot FILE.png", &Commands::windowShot},
   };
   for (const Command& c : table)
     if (c.name == name) return &c;

@@ -138,6 +138,67 @@ std::string SdlWindow::rendererName() const {
 
 bool SdlWindow::fullscreen() const { return impl_->isFullscreen(); }
 
+bool SdlWindow::minimized() const { return impl_->win && (SDL_GetWindowFlags(impl_->win) & SDL_WINDOW_MINIMIZED) != 0; }
+
+SdlWindow::Shape SdlWindow::shape() const {
+  Shape out;
+  if (!impl_->win) return out;
+  SDL_GetWindowSize(impl_->win, &out.width, &out.height);
+  CanvasFit fit = CanvasFit::of(out.width, out.height, Stage::kWidth, Stage::kHeight, impl_->phone);
+  out.canvasX = fit.x;
+  out.canvasY = fit.y;
+  out.canvasW = fit.w;
+  out.canvasH = fit.h;
+  return out;
+}
+
+bool SdlWindow::shot(const std::string& file) const {
+  SDL_Renderer* ren = impl_->ren;
+  if (!ren) return false;
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(ren, &w, &h) != 0) return false;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return false;
+  SDL_Rect viewport;
+  SDL_RenderGetViewport(ren, &viewport);
+  SDL_RenderSetViewport(ren, nullptr);
+  bool ok = SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
+            IMG_SavePNG(s, file.c_str()) == 0;
+  SDL_RenderSetViewport(ren, &viewport);
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+bool SdlWindow::postKey(const std::string& name) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  if (name == "F11") {
+    e.key.keysym.sym = SDLK_F11;
+  } else if (name == "Alt+Return") {
+    e.key.keysym.sym = SDLK_RETURN;
+    e.key.keysym.mod = KMOD_LALT;
+  } else if (name == "Escape") {
+    e.key.keysym.sym = SDLK_ESCAPE;
+  } else {
+    return false;
+  }
+  return SDL_PushEvent(&e) == 1;
+}
+
+void SdlWindow::postClick(int x, int y) {
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+}
+
 bool SdlWindow::postAppEvent(const std::string& name) {
   SDL_Event e{};
   if (name == "background")

@@ -57,11 +57,25 @@ class SdlWindow {
   // The renderer drawing in the window ("software", "opengl", ...), once open.
   std::string rendererName() const;
   bool fullscreen() const;
+  bool minimized() const;
+  // The window's size in its coordinates (those of the mouse), and where the canvas lies in
+  // them.
+  struct Shape {
+    int width = 0, height = 0;
+    int canvasX = 0, canvasY = 0, canvasW = 0, canvasH = 0;
+  };
+  Shape shape() const;
+  // Writes the last frame shown, the whole window with its bars, as a PNG.
+  bool shot(const std::string& file) const;
 
   // Puts a phone system's life event in the window's queue, as the system would send it:
   // "background" (about to go to the background), "foreground", "terminating". False for
   // another name.
   static bool postAppEvent(const std::string& name);
+  // Puts a key press in the queue, as the keyboard would: "F11", "Alt+Return", "Escape".
+  static bool postKey(const std::string& name);
+  // Puts a left click at window coordinates in the queue, as the mouse would.
+  static void postClick(int x, int y);
 
  private:
   struct Impl;
