@@ -239,57 +239,57 @@ int SdlWindow::Impl::run(const LoopEvents& events, Driver* driver) {
 
   // One event: what it does to the stage, the game and the loop.
   auto handle = [&](const SDL_Event& e) {
-      switch (e.type) {
-        case SDL_QUIT:  // the window's close button
-        case SDL_APP_TERMINATING:
-          running = false;
-          ending = true;
-          break;
-        case SDL_APP_WILLENTERBACKGROUND: tell(events.suspended); break;
-        case SDL_MOUSEBUTTONDOWN:
-          if (e.button.button == SDL_BUTTON_LEFT) stage.touchDown(toCanvas(e.button.x, e.button.y));
-          break;
-        case SDL_MOUSEBUTTONUP:
-          if (e.button.button == SDL_BUTTON_LEFT) stage.touchUp(toCanvas(e.button.x, e.button.y));
-          break;
-        case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) dirty = true;
-          // The game is in front while the window has the focus and is not minimised; each
-          // change is told once, whichever events bring it.
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
-              e.window.event == SDL_WINDOWEVENT_SHOWN) {
-            if (!inFront) {
-              inFront = true;
-              tell(events.activated);
-            }
-          } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-                     e.window.event == SDL_WINDOWEVENT_HIDDEN) {
-            if (inFront) {
-              inFront = false;
-              tell(events.deactivated);
-            }
+    switch (e.type) {
+      case SDL_QUIT:  // the window's close button
+      case SDL_APP_TERMINATING:
+        running = false;
+        ending = true;
+        break;
+      case SDL_APP_WILLENTERBACKGROUND: tell(events.suspended); break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) stage.touchDown(toCanvas(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) stage.touchUp(toCanvas(e.button.x, e.button.y));
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) dirty = true;
+        // The game is in front while the window has the focus and is not minimised; each
+        // change is told once, whichever events bring it.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+            e.window.event == SDL_WINDOWEVENT_SHOWN) {
+          if (!inFront) {
+            inFront = true;
+            tell(events.activated);
           }
-          break;
-        case SDL_KEYDOWN: {
-          SDL_Keycode key = e.key.keysym.sym;
-          bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-          if (key == SDLK_BACKSPACE && stage.focus()) {
-            stage.backspace();
-          } else if (!phone && !e.key.repeat &&
-                     (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)))) {
-            toggleFullscreen();
-            dirty = true;
-          } else if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
-            tell(events.back);
-            // Then what a phone does with its back key: the game goes to the background, and
-            // coming back resumes it. A desktop window stays where it is, paused.
-            if (phone) SDL_MinimizeWindow(win);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                   e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+          if (inFront) {
+            inFront = false;
+            tell(events.deactivated);
           }
-          break;
         }
-        case SDL_TEXTINPUT: stage.textInput(e.text.text); break;
-        default: break;
+        break;
+      case SDL_KEYDOWN: {
+        SDL_Keycode key = e.key.keysym.sym;
+        bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        if (key == SDLK_BACKSPACE && stage.focus()) {
+          stage.backspace();
+        } else if (!phone && !e.key.repeat &&
+                   (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)))) {
+          toggleFullscreen();
+          dirty = true;
+        } else if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+          tell(events.back);
+          // Then what a phone does with its back key: the game goes to the background, and
+          // coming back resumes it. A desktop window stays where it is, paused.
+          if (phone) SDL_MinimizeWindow(win);
+        }
+        break;
       }
+      case SDL_TEXTINPUT: stage.textInput(e.text.text); break;
+      default: break;
+    }
   };
 
   // The event that ended the last sleep, handled before the queue: put back in the queue it
