@@ -18,7 +18,13 @@ configure_file(${GQ_DESKTOP}/${GQ_APP_ID}.metainfo.xml ${CMAKE_BINARY_DIR}/${GQ_
 install(FILES ${CMAKE_BINARY_DIR}/${GQ_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 configure_file(${GQ_DESKTOP}/gemquad.6 ${CMAKE_BINARY_DIR}/gemquad.6 @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/gemquad.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/LICENSE-ART
+# The licences, and both in one `copyright` file where Debian looks for it.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE GQ_LICENSE_CODE)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE-ART GQ_LICENSE_ART)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/copyright
+     CONTENT "Gemquad\n\nThe code:\n\n${GQ_LICENSE_CODE}\n\nThe art and the sounds:\n\n${GQ_LICENSE_ART}" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/LICENSE-ART)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/LICENSE-ART ${CMAKE_BINARY_DIR}/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/gemquad)
 
 # cpack -G DEB: installed under /usr, its dependencies read from the libraries the program

@@ -61,5 +61,16 @@ grep -v '^gemquad: no sound device' "$work/err" >"$work/err1" || true
 [ "$(wc -l <"$work/err1")" = 1 ] || fail "no display: expected one line, got: $(cat "$work/err")"
 grep -q 'no display' "$work/err1" || fail "no display: $(cat "$work/err")"
 
+# No sound device: one line saying the game plays silently, none of the audio library's own
+# messages. ALSA asked for a device that does not exist fails the same way on every machine.
+printf 'wait 100\nquit\n' >"$work/short.gqs"
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa AUDIODEV=gemquad-no-such-device \
+  timeout 20 "$game" --data-dir "$work/data" --script "$work/short.gqs" >"$work/out" 2>"$work/err"
+rc=$?
+[ "$rc" = 0 ] || fail "no sound device: status $rc: $(cat "$work/err")"
+[ "$(wc -l <"$work/err")" = 1 ] || fail "no sound device: expected one line, got: $(cat "$work/err")"
+grep -q '^gemquad: no sound device (.*): the game plays silently$' "$work/err" ||
+  fail "no sound device: $(cat "$work/err")"
+
 [ "$failures" = 0 ] || exit 1
 echo "all command-line cases passed"

@@ -40,7 +40,8 @@ check_tree() {
            share/metainfo/com.orvanti.gemquad.metainfo.xml \
            share/icons/hicolor/scalable/apps/gemquad.svg \
            share/icons/hicolor/48x48/apps/gemquad.png share/icons/hicolor/256x256/apps/gemquad.png \
-           share/man/man6/gemquad.6 share/doc/gemquad/LICENSE share/doc/gemquad/LICENSE-ART; do
+           share/man/man6/gemquad.6 share/doc/gemquad/LICENSE share/doc/gemquad/LICENSE-ART \
+           share/doc/gemquad/copyright; do
     [ -e "$prefix/$f" ] || fail "$prefix/$f is missing"
   done
 }
