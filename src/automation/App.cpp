@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -41,7 +42,7 @@ std::string findAssets(const std::string& named) {
   auto has = [](const std::string& dir) { return std::ifstream(dir + "/manifest.json").good(); };
   if (std::string base = SdlSystem::programFolder(); !base.empty()) {
     for (const char* rel : {GEMQUAD_DATA_FROM_BIN, "assets"}) {
-      std::string dir = base + rel;
+      std::string dir = std::filesystem::path(base + rel).lexically_normal().string();
       if (has(dir)) return dir;
     }
   }
