@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "runtime/CanvasFit.h"
 #include "runtime/Stage.h"
 #include "runtime/sdl/SdlVideo.h"
@@ -84,6 +89,33 @@ TEST(RendererChoice, SoftwareRasterizersAreToldFromGpus) {
       {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isSoftwareRasterizer(c.gl), c.software) << c.gl;
+}
+
+// The environment decides before the machine's look: a renderer named in SDL_RENDER_DRIVER, and
+// OpenGL said to be software by LIBGL_ALWAYS_SOFTWARE.
+TEST(RendererChoice, TheEnvironmentDecidesFirst) {
+  struct Saved {
+    const char* name;
+    std::optional<std::string> value;
+  };
+  std::vector<Saved> saved;
+  for (const char* name : {"SDL_RENDER_DRIVER", "LIBGL_ALWAYS_SOFTWARE"}) {
+    const char* v = std::getenv(name);
+    saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+  }
+  setenv("SDL_RENDER_DRIVER", "opengles2", 1);
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  EXPECT_EQ(chooseRenderer().driver, "opengles2");
+  unsetenv("SDL_RENDER_DRIVER");
+  RendererChoice soft = chooseRenderer();
+  EXPECT_EQ(soft.driver, "software");
+  EXPECT_NE(soft.why.find("LIBGL_ALWAYS_SOFTWARE"), std::string::npos) << soft.why;
+  for (const Saved& s : saved) {
+    if (s.value)
+      setenv(s.name, s.value->c_str(), 1);
+    else
+      unsetenv(s.name);
+  }
 }
 
 }  // namespace

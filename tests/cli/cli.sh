@@ -72,5 +72,11 @@ rc=$?
 grep -q '^gemquad: no sound device (.*): the game plays silently$' "$work/err" ||
   fail "no sound device: $(cat "$work/err")"
 
+# --verbose says which renderer draws the window, and why.
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+  timeout 20 "$game" --verbose --data-dir "$work/data" --script "$work/short.gqs" >"$work/out" 2>"$work/err"
+grep -Eq '^gemquad: renderer [a-z0-9]+ \(.+\)$' "$work/err" || fail "--verbose names no renderer: $(cat "$work/err")"
+grep -q '^gemquad: art from ' "$work/err" || fail "--verbose names no art folder: $(cat "$work/err")"
+
 [ "$failures" = 0 ] || exit 1
 echo "all command-line cases passed"
