@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The window's program ends within a second of SIGTERM or SIGINT, with the profile saved, as
 # its close button does; a phone system's life events (sent as the system sends them) save the
-# profile too. The window runs on SDL's offscreen driver, asked for by name.
-#   signals.sh GAME WORK_DIR
+# profile too. The window runs on SDL's offscreen driver, asked for by name, or on the video
+# driver named (x11 under xvfb-run: a signal must not leave Xlib waiting).
+#   signals.sh GAME WORK_DIR [VIDEO_DRIVER]
 set -uo pipefail
 game="$1"
 work="$2"
 rm -rf "$work" && mkdir -p "$work"
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy GEMQUAD_TRACE_PHASES=1
+export SDL_VIDEODRIVER="${3:-offscreen}" SDL_AUDIODRIVER=dummy GEMQUAD_TRACE_PHASES=1
 failures=0
 fail() {
   echo "FAIL: $*" >&2
