@@ -24,6 +24,9 @@ packages=(
   fonts-noto-core fonts-thai-tlwg fonts-wqy-microhei fontconfig
   # a virtual display for window measurements
   xvfb xauth
+  # packaging and its tests: the Debian package's dependencies, the desktop entry's and the
+  # metainfo's validators
+  dpkg-dev desktop-file-utils appstream
 )
 
 if [ "${1:-}" = "--test" ]; then

@@ -245,6 +245,15 @@ void Gemquad::handleDeactivate() {
 
 void Gemquad::handleKeys() { pauseApp(); }
 
+void Gemquad::handleSuspend() {
+  if (playerData) playerData->save(SaveMoment::Suspended);
+  pauseApp();
+}
+
+void Gemquad::handleEnding() {
+  if (playerData) playerData->save(SaveMoment::Ending);
+}
+
 void Gemquad::exitGame() {
   bool ghostWasUp = panelGhost != nullptr;
   if (panelGhost) {

@@ -137,6 +137,12 @@ class Gemquad : public Clip {
   void handleDeactivate();
   // The platform's back key (Escape on desktop).
   void handleKeys();
+  // A phone's system is about to send the game to the background (where it may be killed
+  // unseen): the profile is saved and the game paused.
+  void handleSuspend();
+  // The program ends (the window closed, a signal, the system terminating it): the profile is
+  // saved.
+  void handleEnding();
 
   // Leaving a round, and the ad screen before every replay.
   void exitGame();

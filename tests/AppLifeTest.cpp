@@ -132,5 +132,34 @@ TEST(AppLife, LeavingFromTheBonusBoardsPauseRemovesBothBoardsAndBringsTheMainTra
   EXPECT_DOUBLE_EQ(g.root->genericBar->y, 0);
 }
 
+// What a phone's system tells before the game may be killed unseen, and the program's end.
+TEST(AppLife, GoingToTheBackgroundSavesTheProfileAndPausesTheRoundAndTheMusic) {
+  Life g;
+  g.root->handleActivate();
+  g.root->playerData->kestoCoins(4321);  // a change not saved by any other moment
+  int flushes = g.store.flushes;
+  g.root->handleSuspend();
+  EXPECT_EQ(g.store.flushes, flushes + 1);
+  EXPECT_NE(g.store.flushed[PlayerData::kStoreEntry].find("\"kestoCoins\":4321"), std::string::npos);
+  EXPECT_TRUE(g.p->gameInPause);
+  EXPECT_FALSE(g.main()->playing());
+  EXPECT_EQ(g.p->panelPausa, nullptr);
+  // Coming back resumes, as after any time away.
+  g.root->handleActivate();
+  EXPECT_FALSE(g.p->gameInPause);
+  EXPECT_TRUE(g.main()->playing());
+}
+
+TEST(AppLife, TheProgramsEndSavesTheProfileAndSendsNothingToTheServer) {
+  Life g;
+  g.root->playerData->kestoCoins(987);
+  int flushes = g.store.flushes;
+  std::size_t requests = g.http.requests().size();
+  g.root->handleEnding();
+  EXPECT_EQ(g.store.flushes, flushes + 1);
+  EXPECT_NE(g.store.flushed[PlayerData::kStoreEntry].find("\"kestoCoins\":987"), std::string::npos);
+  EXPECT_EQ(g.http.requests().size(), requests);
+}
+
 }  // namespace
 }  // namespace gq

@@ -45,14 +45,14 @@ TEST(CommandLine, OptionsAndScriptsThatDoNotFitEndWithStatusTwoAndAMessage) {
     std::string args;
     std::string message;
   } cases[] = {
-      {"--seed -1 --script " + quit, "--seed wants a whole number from 0 to 18446744073709551615, not -1"},
-      {"--seed 18446744073709551616 --script " + quit, "--seed wants a whole number"},
-      {"--seed 1e3 --script " + quit, "--seed wants a whole number"},
-      {"--seed ' 5' --script " + quit, "--seed wants a whole number"},
-      {"--seed 5x --script " + quit, "--seed wants a whole number"},
-      {"--size 99999999999x100 --script " + quit, "--size wants WIDTHxHEIGHT, each from 64 to 16384"},
-      {"--size 100x-100 --script " + quit, "--size wants WIDTHxHEIGHT"},
-      {"--size 100x100junk --script " + quit, "--size wants WIDTHxHEIGHT"},
+      {"--seed -1 --script " + quit, "bad value for --seed: '-1' (wants a whole number from 0 to 18446744073709551615)"},
+      {"--seed 18446744073709551616 --script " + quit, "bad value for --seed"},
+      {"--seed 1e3 --script " + quit, "bad value for --seed"},
+      {"--seed ' 5' --script " + quit, "bad value for --seed"},
+      {"--seed 5x --script " + quit, "bad value for --seed"},
+      {"--size 99999999999x100 --script " + quit, "bad value for --size: '99999999999x100' (wants WIDTHxHEIGHT, each from 64 to 16384)"},
+      {"--size 100x-100 --script " + quit, "bad value for --size"},
+      {"--size 100x100junk --script " + quit, "bad value for --size"},
       {"--script " + dir.string(), "cannot read script " + dir.string() + " (a folder, not a file)"},
       {"--script /dev/zero", "cannot read script /dev/zero (larger than"},
       {"--script " + script("inf.gqs", "wait inf\n"), "inf.gqs:1: usage: wait MS (0 to 3600000)"},

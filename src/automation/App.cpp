@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -13,7 +14,9 @@
 #include "Gemquad.h"
 #include "data/PlayerData.h"
 #include "automation/Numbers.h"
+#include "automation/Options.h"
 #include "automation/Script.h"
+#include "gemquad_icon.h"
 #include "runtime/AppLoop.h"
 #include "runtime/Platform.h"
 #include "runtime/headless/HeadlessLoop.h"
@@ -32,86 +35,34 @@ namespace gq {
 
 namespace {
 
-struct Options {
-  bool headless = false;
-  std::optional<std::uint64_t> seed;
-  std::string dataDir, settings, script, assets = GEMQUAD_ASSET_DIR;
-  std::optional<std::string> interfaces;
-  bool realHttp = false;  // headless runs talk to real servers too (a local test server)
-  int width = 540, height = 900;
-};
-
-// A window's side, in pixels.
-constexpr int kMinSide = 64, kMaxSide = 16384;
-
-void usage() {
-  std::fprintf(stderr,
-               "usage: gemquad [--headless] [--seed N] [--data-dir DIR] [--settings FILE] [--script FILE]\n"
-               "               [--assets DIR] [--size WxH] [--interfaces NAME:up|down,...] [--real-http]\n");
-}
-
-// Reads the command line into `o`; false when it does not fit, with `problem` saying why when
-// there is more to say than the usage.
-bool parse(int argc, char** argv, Options& o, std::string& problem) {
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--seed") {
-      if (!value(v)) return false;
-      auto s = readUnsigned(v);
-      if (!s) {
-        problem = "--seed wants a whole number from 0 to " + std::to_string(UINT64_MAX) + ", not " + v;
-        return false;
-      }
-      o.seed = *s;
-    } else if (a == "--data-dir") {
-      if (!value(o.dataDir)) return false;
-    } else if (a == "--settings") {
-      if (!value(o.settings)) return false;
-    } else if (a == "--script") {
-      if (!value(o.script)) return false;
-    } else if (a == "--interfaces") {
-      if (!value(v)) return false;
-      o.interfaces = v;
-    } else if (a == "--real-http") {
-      o.realHttp = true;
-    } else if (a == "--assets") {
-      if (!value(o.assets)) return false;
-    } else if (a == "--size") {
-      if (!value(v)) return false;
-      const auto x = v.find('x');
-      auto w = x == std::string::npos ? std::nullopt : readWhole(std::string_view(v).substr(0, x), kMinSide, kMaxSide);
-      auto h = x == std::string::npos ? std::nullopt : readWhole(std::string_view(v).substr(x + 1), kMinSide, kMaxSide);
-      if (!w || !h) {
-        problem = "--size wants WIDTHxHEIGHT, each from " + std::to_string(kMinSide) + " to " + std::to_string(kMaxSide) +
-                  ", not " + v;
-        return false;
-      }
-      o.width = static_cast<int>(*w);
-      o.height = static_cast<int>(*h);
-    } else {
-      return false;
+// Where the art lives: the folder named on the command line; else the installed data folder,
+// found from the program's own place (share/gemquad beside the bin or games folder); else
+// assets/ beside the program; else the build tree's, a developer's fallback.
+std::string findAssets(const std::string& named) {
+  if (!named.empty()) return named;
+  auto has = [](const std::string& dir) { return std::ifstream(dir + "/manifest.json").good(); };
+  if (std::string base = SdlSystem::programFolder(); !base.empty()) {
+    for (const char* rel : {GEMQUAD_DATA_FROM_BIN, "assets"}) {
+      std::string dir = std::filesystem::path(base + rel).lexically_normal().string();
+      if (has(dir)) return dir;
     }
   }
-  return !(o.headless && o.script.empty());
+  return GEMQUAD_ASSET_DIR;
 }
 
-// Where the art lives: the given folder, else beside the program.
-std::string findAssets(const std::string& wanted) {
-  auto has = [](const std::string& dir) { return std::ifstream(dir + "/manifest.json").good(); };
-  if (has(wanted)) return wanted;
-  if (std::string base = SdlSystem::programFolder(); !base.empty()) {
-    std::string here = base + "assets";
-    if (has(here)) return here;
-  }
-  return wanted;
+// The window's own habits kept between runs (full screen or not), in window.json of the
+// profile's folder.
+bool rememberedFullscreen(const std::string& dataDir) {
+  if (dataDir.empty()) return false;
+  std::ifstream in(dataDir + "/window.json");
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  return j.is_object() && j.value("fullscreen", false);
+}
+
+void rememberFullscreen(const std::string& dataDir, bool on) {
+  if (dataDir.empty()) return;
+  std::ofstream out(dataDir + "/window.json", std::ios::trunc);
+  out << nlohmann::json{{"fullscreen", on}}.dump() << "\n";
 }
 
 double realMs() {
@@ -142,17 +93,37 @@ class ScriptDriver : public Driver {
   std::unique_ptr<Script> script_;
 };
 
-// The script named on the command line, playing `root` and writing its screenshots with
-// `shot`; null (said on stderr) when it cannot be read.
+// The script named on the command line, playing `root`, writing its screenshots with `shot`
+// and sending the system's life events with `appEvent`; null (said on stderr) when it cannot be read.
 std::unique_ptr<ScriptDriver> loadScript(const std::string& file, Stage& stage, Gemquad& root,
-                                         std::function<bool(const std::string&)> shot, Front& front) {
+                                         std::function<bool(const std::string&)> shot,
+                                         std::function<bool(const std::string&)> appEvent, Front& front,
+                                         Script::Host::Window window = {}) {
   std::vector<std::string> lines;
   if (std::string why; !Script::load(file, lines, &why)) {
     std::fprintf(stderr, "gemquad: cannot read script %s (%s)\n", file.c_str(), why.c_str());
     return nullptr;
   }
-  Script::Host host{stage, root, std::move(shot), &front};
+  Script::Host host{stage, root, std::move(shot), &front, std::move(appEvent), std::move(window)};
   return std::make_unique<ScriptDriver>(std::make_unique<Script>(host, std::move(lines), file));
+}
+
+// What a script may do to the window: keys, clicks, the window's pixels, its state for `dump`.
+Script::Host::Window windowHooks(SdlWindow& window) {
+  Script::Host::Window hooks;
+  hooks.key = &SdlWindow::postKey;
+  hooks.click = &SdlWindow::postClick;
+  hooks.shot = [&window](const std::string& file) { return window.shot(file); };
+  hooks.state = [&window] {
+    SdlWindow::Shape s = window.shape();
+    return nlohmann::json{{"fullscreen", window.fullscreen()},
+                          {"minimized", window.minimized()},
+                          {"renderer", window.rendererName()},
+                          {"width", s.width},
+                          {"height", s.height},
+                          {"canvas", {{"x", s.canvasX}, {"y", s.canvasY}, {"w", s.canvasW}, {"h", s.canvasH}}}};
+  };
+  return hooks;
 }
 
 }  // namespace
@@ -161,10 +132,12 @@ int runApp(int argc, char** argv) {
   const double startMs = realMs();
   gStartMs = startMs;
   Options o;
-  if (std::string problem; !parse(argc, argv, o, problem)) {
-    if (!problem.empty()) std::fprintf(stderr, "gemquad: %s\n", problem.c_str());
-    usage();
-    return 2;
+  std::string bad;
+  switch (parseOptions(argc, argv, o, bad)) {
+    case Parsed::Help: std::fputs(helpText().c_str(), stdout); return 0;
+    case Parsed::Version: std::fputs(versionText().c_str(), stdout); return 0;
+    case Parsed::Bad: std::fprintf(stderr, "gemquad: %s\nTry 'gemquad --help' for the options.\n", bad.c_str()); return 2;
+    case Parsed::Run: break;
   }
   // SDL even without a window: text is measured and screenshots drawn as the window would.
   SdlSystem sdl(o.headless ? SdlSystem::Mode::Headless : SdlSystem::Mode::Window);
@@ -187,10 +160,12 @@ int runApp(int argc, char** argv) {
   SdlText text;
   ClipLibrary clips;
   clips.setTextEngine(&text);
-  if (!clips.load(findAssets(o.assets))) {
-    std::fprintf(stderr, "gemquad: the art was not found in %s\n", o.assets.c_str());
+  const std::string assets = findAssets(o.assets);
+  if (!clips.load(assets)) {
+    std::fprintf(stderr, "gemquad: the art was not found in %s\n", assets.c_str());
     return 1;
   }
+  if (o.verbose) std::fprintf(stderr, "gemquad: art from %s\n", assets.c_str());
   phase("clips");
   // Settings: the file named, else the user's own, else the defaults.
   std::vector<std::string> warnings;
@@ -249,7 +224,7 @@ int runApp(int argc, char** argv) {
       quiet->loadLengths(soundDir);
       sound = std::move(quiet);
     } else {
-      sound = std::make_unique<SdlSound>(scheduler, soundDir);
+      sound = std::make_unique<SdlSound>(scheduler, soundDir, o.verbose);
     }
     phase("sound");
     Platform platform{scheduler, tweens,      stage,    clips, *store, *sound, *http, *interfaces, settings,
@@ -269,16 +244,41 @@ int runApp(int argc, char** argv) {
       return shots->shot(stage, file);
     };
     // The game's place in front, which the window's focus moves, and a script's lines too.
-    Front front({[g] { g->handleActivate(); }, [g] { g->handleDeactivate(); }, [g] { g->handleKeys(); }});
+    Front front({[g] { g->handleActivate(); }, [g] { g->handleDeactivate(); }, [g] { g->handleKeys(); },
+                 [g] { g->handleSuspend(); }, [g] { g->handleEnding(); }});
+    const LoopEvents& events = front.events();
     if (o.headless) {
-      auto script = loadScript(o.script, stage, *g, shot, front);
+      // Without a window the system's life events go to the game at once.
+      auto appEvent = [&events, g](const std::string& name) {
+        if (name == "background")
+          events.suspended();
+        else if (name == "foreground")
+          g->handleActivate();
+        else if (name == "terminating")
+          events.ending();
+        else
+          return false;
+        return true;
+      };
+      auto script = loadScript(o.script, stage, *g, shot, appEvent, front);
       code = script ? HeadlessLoop{scheduler, *http, o.realHttp}.run(*script, &front) : 2;
     } else {
       SdlWindow window(scheduler, stage, clips, text);
+      SdlWindow::Options wo;
+      wo.width = o.width;
+      wo.height = o.height;
+      wo.fullscreen = o.fullscreen || rememberedFullscreen(dataDir);
+      wo.fullscreenChanged = [dataDir](bool on) { rememberFullscreen(dataDir, on); };
+      wo.iconPng = kIconPng;
+      wo.iconPngSize = sizeof kIconPng;
+      wo.verbose = o.verbose;
+      wo.phase = phase;
+      wo.startMs = startMs;
       std::unique_ptr<ScriptDriver> script;
-      if (!window.open({o.width, o.height, phase, startMs}))
+      if (!window.open(wo))
         code = 1;
-      else if (!o.script.empty() && !(script = loadScript(o.script, stage, *g, shot, front)))
+      else if (!o.script.empty() &&
+               !(script = loadScript(o.script, stage, *g, shot, &SdlWindow::postAppEvent, front, windowHooks(window))))
         code = 2;
       else
         code = window.run(front, script.get());

@@ -228,6 +228,7 @@ json Script::state() const {
   s["profile"] = host_.root.playerData->record();
   s["hasNet"] = host_.root.hasNet;
   s["appPaused"] = host_.root.appPaused;
+  if (host_.window.state) s["window"] = host_.window.state();
   json tracks = json::array();
   for (const MusicTrack& track : host_.root.gameMusic) {
     const ChannelPtr& ch = track.channel();

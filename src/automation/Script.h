@@ -6,6 +6,8 @@
 //   type PATH "TEXT" | shot FILE.png | dump FILE.json | expect POINTER VALUE
 //   expect-text PATH VALUE | expect-shown PATH true|false | expect-frame PATH N | expect-readable
 //   call FILE | quit | background | foreground
+//   app-event background|foreground|terminating
+//   key NAME | click X Y | window-shot FILE.png            (only with a window)
 //
 // `call FILE` runs the lines of another script in place, FILE being found from the folder of
 // the script that calls it; a message about one of its lines names that file and line.
@@ -37,6 +39,16 @@ class Script {
     Gemquad& root;
     std::function<bool(const std::string& file)> shot;  // writes the current frame as a PNG
     Front* front = nullptr;  // the program's place in front, which `background` and `foreground` move
+    // Sends a phone system's life event by name; false for a name it does not know.
+    std::function<bool(const std::string& name)> appEvent = {};
+    // The window around the game, when there is one.
+    struct Window {
+      std::function<bool(const std::string& key)> key;    // a key press: "F11", "Alt+Return", "Escape"
+      std::function<void(int x, int y)> click;            // a click at the window's coordinates
+      std::function<bool(const std::string& file)> shot;  // the window's pixels, bars and all
+      std::function<nlohmann::json()> state;              // what `dump` shows under "window"
+    };
+    Window window = {};
   };
 
   enum class Status { Running, Waiting, Done, Failed, Error };

@@ -25,6 +25,8 @@ constexpr auto badArguments = std::nullopt;
 
 // How far a tap may land from the stage's corner, either way: far beyond any screen.
 constexpr double kMaxCoordinate = 1e6;
+// The largest window side a click may name.
+constexpr std::int64_t kMaxWindowSide = 16384;
 
 // A line's JSON, read as every JSON from outside is read (bounded in size and depth); `why`
 // says what is wrong with it.
@@ -113,6 +115,39 @@ struct Script::Commands {
     s.host_.root.playerData->setData(rec.dump());
     // A stored language is the text table's from the start, as the root reads it at start-up.
     if (set.contains("language") && s.host_.root.langData) s.host_.root.langData->language(s.host_.root.playerData->language());
+    return Status::Running;
+  }
+
+  // A phone system's life event, sent as the system sends it: background, foreground,
+  // terminating.
+  static Outcome appEvent(Script& s, const Line& l) {
+    if (l.words.size() != 2 || !s.host_.appEvent || !s.host_.appEvent(l.words[1])) return badArguments;
+    return Status::Running;
+  }
+
+  // What a player does to the window itself: a key, a click at the window's coordinates (the
+  // canvas's fit between), the window's pixels.
+  static Outcome key(Script& s, const Line& l) {
+    if (l.words.size() != 2) return badArguments;
+    if (!s.host_.window.key) return s.error("key needs a window");
+    if (!s.host_.window.key(l.words[1])) return s.error("unknown key " + l.words[1]);
+    return Status::Running;
+  }
+
+  static Outcome click(Script& s, const Line& l) {
+    // Window coordinates, within any window there can be.
+    auto x = l.words.size() == 3 ? readWhole(l.words[1], -kMaxWindowSide, kMaxWindowSide) : std::nullopt;
+    auto y = l.words.size() == 3 ? readWhole(l.words[2], -kMaxWindowSide, kMaxWindowSide) : std::nullopt;
+    if (!x || !y) return badArguments;
+    if (!s.host_.window.click) return s.error("click needs a window");
+    s.host_.window.click(static_cast<int>(*x), static_cast<int>(*y));
+    return Status::Running;
+  }
+
+  static Outcome windowShot(Script& s, const Line& l) {
+    if (l.words.size() != 2) return badArguments;
+    if (!s.host_.window.shot) return s.error("window-shot needs a window");
+    if (!s.host_.window.shot(l.words[1])) return s.error("could not write " + l.words[1]);
     return Status::Running;
   }
 
@@ -300,6 +335,10 @@ const Script::Command* Script::command(std::string_view name) {
       {"call", "call FILE", &Commands::call},
       {"background", "background", &Commands::background},
       {"foreground", "foreground", &Commands::foreground},
+      {"app-event", "app-event background|foreground|terminating", &Commands::appEvent},
+      {"key", "key F11|Alt+Return|Escape", &Commands::key},
+      {"click", "click X Y", &Commands::click},
+      {"window-shot", "window-shot FILE.png", &Commands::windowShot},
   };
   for (const Command& c : table)
     if (c.name == name) return &c;

@@ -90,6 +90,8 @@ bool PlayerData::toServer(SaveMoment moment) {
     case SaveMoment::EmailRegistered:
     case SaveMoment::SocialLogIn:
     case SaveMoment::CoinsChanged:
+    case SaveMoment::Suspended:  // the program may not live to hear the server's reply
+    case SaveMoment::Ending:
       return false;
   }
   return false;

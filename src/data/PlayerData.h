@@ -38,6 +38,8 @@ enum class SaveMoment {
   EmailRegistered,      // an e-mail registration was answered
   SocialLogIn,          // the social log-in filled in the social id
   CoinsChanged,         // a coin pack bought or refunded: money is kept on the device at once
+  Suspended,            // the system sends the game to the background, where it may be killed
+  Ending,               // the program ends (window closed, SIGTERM, the system terminating it)
 };
 
 class PlayerData : public GameEvents {

@@ -15,6 +15,12 @@ struct LoopEvents {
   std::function<void()> activated;    // it came to the front (focus, restored, shown)
   std::function<void()> deactivated;  // it left the front (focus lost, minimised, hidden)
   std::function<void()> back;         // the platform's back key (Escape on desktop)
+  // A phone's system is about to send the program to the background, where it may be killed
+  // without another word: what must last is kept now.
+  std::function<void()> suspended;
+  // The program is ending: its window closed, a signal (SIGTERM, SIGINT), or the system
+  // terminating it. Told once, before the loop returns.
+  std::function<void()> ending;
 };
 
 // Whether the program is in front, telling the program each change once, whatever brings it:

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#include "runtime/sdl/QuietStderr.h"
 
 namespace gq {
 
@@ -69,13 +72,29 @@ class HeardChannel : public SoundChannel {
   Mix_Chunk* temp_;
 };
 
-SdlSound::SdlSound(Scheduler& s, std::string dir) : clock_(s), dir_(std::move(dir)) {
+SdlSound::SdlSound(Scheduler& s, std::string dir, bool verbose) : clock_(s), dir_(std::move(dir)) {
   clock_.loadLengths(dir_);
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;  // no sound device: silent, and nothing else changes
+  std::string why;
+  {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      why = SDL_GetError();
+    } else {
+      Mix_Init(MIX_INIT_OGG);
+      if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        why = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      }
+    }
+  }
+  if (!why.empty()) {
+    // No sound device: silent, and nothing else changes.
+    std::fprintf(stderr, "gemquad: no sound device (%s): the game plays silently\n", why.c_str());
+    return;
+  }
+  if (verbose) {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    std::fprintf(stderr, "gemquad: sound through %s\n", driver ? driver : "?");
   }
   Mix_AllocateChannels(32);
   open_ = true;

@@ -2,7 +2,9 @@
 // Sound through SDL2_mixer. Channels keep their time on the game clock, on the same SoundClock
 // as the silent backend's (so the game behaves the same with or without a sound device); the
 // mixer only makes them heard. The main music streams from its file; the other sounds are
-// decoded once, when first played. Without a sound device the game goes on silent.
+// decoded once, when first played. Without a sound device the game goes on silent, and says so
+// in one line on stderr (what the audio libraries say while the device is looked for is kept
+// off it).
 
 #include <map>
 #include <set>
@@ -19,7 +21,8 @@ namespace gq {
 
 class SdlSound : public SoundSystem {
  public:
-  SdlSound(Scheduler& s, std::string dir);
+  // With `verbose`, says on stderr which audio driver plays.
+  SdlSound(Scheduler& s, std::string dir, bool verbose = false);
   ~SdlSound() override;
   SdlSound(const SdlSound&) = delete;
   SdlSound& operator=(const SdlSound&) = delete;

@@ -3,6 +3,7 @@
 // for a window; nothing for a run without one, which still draws pictures and text through SDL,
 // on its dummy drivers), PNG pictures, and what the operating system tells through SDL.
 
+#include <memory>
 #include <string>
 
 namespace gq {
@@ -11,12 +12,15 @@ class SdlSystem {
  public:
   enum class Mode { Window, Headless };
 
+  // A window's run also takes SIGTERM and SIGINT as the window's close button: a thread of its
+  // own takes them and raises quitAsked(), which the window's loop looks at (twice a second
+  // at least, while it sleeps). Without a display to show a window on, the start fails.
   explicit SdlSystem(Mode mode);
   ~SdlSystem();
   SdlSystem(const SdlSystem&) = delete;
   SdlSystem& operator=(const SdlSystem&) = delete;
 
-  // Whether SDL started; error() says why not.
+  // Whether SDL started; error() says why not, on one line.
   bool ok() const { return ok_; }
   std::string error() const;
 
@@ -32,10 +36,15 @@ class SdlSystem {
   static std::string platformName();
   // Keeps the screen from blanking while the game is in front.
   static void keepAwake();
+  // Whether SIGTERM or SIGINT has come.
+  static bool quitAsked();
 
  private:
+  struct SignalWatch;
   bool ok_ = false;
   bool pictures_ = false;
+  std::string error_;
+  std::unique_ptr<SignalWatch> signals_;
 };
 
 }  // namespace gq
