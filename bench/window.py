@@ -5,7 +5,9 @@ paused round (nothing moves), peak memory, and CPU per frame during a clear and 
 whole board and during a cannonball's burst.
 With "screens", instead: the peak memory over a walk through every screen, and over a second
 walk through them all (nothing may grow from one visit to the next).
-Usage: bench/window.py [build/gemquad] [runs] [menu | screens]"""
+With "aims": a menu run and a round run each time, every figure that has an aim printed beside
+the aim and the figure measured for a lighter SDL2 game of the same kind on the same renderer.
+Usage: bench/window.py [build/gemquad] [runs] [menu | screens | aims]"""
 
 import os, shutil, subprocess, sys, tempfile, threading, time
 
@@ -13,6 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 GAME = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "build", "gemquad")
 RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 3
 MODE = sys.argv[3] if len(sys.argv) > 3 else "round"
+AIMS = MODE == "aims"
 MENU = MODE == "menu"  # only the menu: first frame, idle, memory
 SCREENS = MODE == "screens"
 SCREENS_PASS_S = 29.9  # the script time of one walk through the screens
@@ -41,23 +44,27 @@ def peak_kb(pid):
     return 0
 
 
-def one_run(display):
+def one_run(display, menu=None):
+    menu = MENU if menu is None else menu
     env = dict(os.environ, DISPLAY=display, SDL_RENDER_DRIVER="software", SDL_AUDIODRIVER="dummy",
-               GEMQUAD_TRACE_FIRST_FRAME="1", GEMQUAD_TRACE_FRAMES="1")
+               GEMQUAD_TRACE_FIRST_FRAME="1", GEMQUAD_TRACE_FRAMES="1", GEMQUAD_TRACE_PHASES="1")
     start = time.monotonic()
     # A fresh profile each run: a player with all lives.
     data = tempfile.mkdtemp(prefix="gemquad-bench-")
     p = subprocess.Popen([GAME, "--size", "540x900", "--seed", "3", "--data-dir", data, "--script",
-                          os.path.join(HERE, "menu.gqs" if MENU else "screens.gqs" if SCREENS else "fall.gqs")],
+                          os.path.join(HERE, "menu.gqs" if menu else "screens.gqs" if SCREENS else "fall.gqs")],
                          env=env, stderr=subprocess.PIPE, text=True)
     frames = []  # (seconds since start, draw ms)
     first = [None]
+    mapped = [None]  # ms from the launch to the window's existence
     inside = [0.0]  # the program's own count, from its main to its first frame
 
     def read():
         for line in p.stderr:
             now = time.monotonic() - start
-            if line.startswith("first frame") and first[0] is None:
+            if line.startswith("phase window") and mapped[0] is None:
+                mapped[0] = now * 1000
+            elif line.startswith("first frame") and first[0] is None:
                 first[0] = now * 1000
                 inside[0] = float(line.split()[2])
             elif line.startswith("frame "):
@@ -81,16 +88,17 @@ def one_run(display):
             time.sleep(0.02)
         shutil.rmtree(data, ignore_errors=True)
         return {"first_pass_peak_mb": peaks[0] / 1024, "second_pass_peak_mb": peaks[1] / 1024}
-    if MENU:
+    if menu:
         time.sleep(4)  # the splash has gone, the top bar is in
         c0, w0 = cpu_seconds(p.pid), time.monotonic()
         time.sleep(10)
         c1, w1 = cpu_seconds(p.pid), time.monotonic()
         peak = peak_kb(p.pid)
+        rss = rss_kb(p.pid)
         p.wait(timeout=10)
         shutil.rmtree(data, ignore_errors=True)
-        return {"first_ms": first[0], "first_ms_from_main": inside[0],
-                "menu_idle_pct": 100 * (c1 - c0) / (w1 - w0), "peak_mb": peak / 1024}
+        return {"first_ms": first[0], "first_ms_from_main": inside[0], "window_ms": mapped[0] or 0,
+                "menu_idle_pct": 100 * (c1 - c0) / (w1 - w0), "menu_rss_mb": rss / 1024, "peak_mb": peak / 1024}
     time.sleep(3.0 + 1.5)  # the menu, then the pause panel settles
     c0, w0 = cpu_seconds(p.pid), time.monotonic()
     time.sleep(9)
@@ -120,6 +128,36 @@ def one_run(display):
             "burst_frames": nb, "burst_cpu_ms_per_frame": 1000 * (c5 - c4) / max(nb, 1)}
 
 
+# Each aim: (figure, unit, the lighter game's figure, the aim, the run it comes from).
+AIM_ROWS = [
+    ("first content from launch", "first_ms", "ms", 77, "<= 60", "menu"),
+    ("window mapped", "window_ms", "ms", 38, "<= 38", "menu"),
+    ("resident memory, menu", "menu_rss_mb", "MB", 23.6, "< 24", "menu"),
+    ("resident memory, whole session", "peak_mb", "MB", 26.7, "< 27", "round"),
+    ("CPU, still menu", "menu_idle_pct", "%", 7.4, "< 1", "menu"),
+    ("CPU, paused round", "idle_pct", "%", 8.1, "< 2", "round"),
+    ("CPU per animated frame (burst)", "burst_cpu_ms_per_frame", "ms", 1.25, "<= 1.25", "round"),
+    ("CPU per animated frame (fall)", "fall_cpu_ms_per_frame", "ms", 1.25, "<= 1.25", "round"),
+]
+
+
+def median(vals):
+    vals = sorted(vals)
+    return vals[len(vals) // 2]
+
+
+def aims(display):
+    menus, rounds = [], []
+    for _ in range(RUNS):
+        menus.append(one_run(display, menu=True))
+        rounds.append(one_run(display, menu=False))
+    print(f"medians of {RUNS} runs, 540x900, software renderer")
+    print(f"{'':34s} {'Gemquad':>9s} {'lighter game':>13s} {'aim':>9s}")
+    for label, key, unit, peer, aim, run in AIM_ROWS:
+        got = median(r[key] for r in (menus if run == "menu" else rounds))
+        print(f"{label:34s} {got:7.2f} {unit:2s} {peer:10.2f} {unit:2s} {aim:>6s} {unit}")
+
+
 def main():
     if not shutil.which("Xvfb"):
         sys.exit("Xvfb is needed (Debian package xvfb)")
@@ -128,6 +166,9 @@ def main():
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(0.5)
     try:
+        if AIMS:
+            aims(display)
+            return
         results = [one_run(display) for _ in range(RUNS)]
     finally:
         x.terminate()

@@ -257,6 +257,25 @@ class Http : public ::testing::Test {
 const Fields kAwkward{{"text", "a+b&c=d é"}, {"empty", ""}, {"na=me", "v"}};
 const char* const kAwkwardWire = "text=a%2Bb%26c%3Dd%20%C3%A9&empty=&na%3Dme=v";
 
+// In a process of its own, started afresh: the library is loaded once per process.
+TEST(HttpLibrary, WithoutLibcurlARequestFailsCalmlyAndSaysWhy) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("GEMQUAD_LIBCURL", "libgemquad-no-such-curl.so.4", 1);
+        Scheduler scheduler;
+        CurlHttpClient http(scheduler);
+        Outcome out;
+        http.get("http://127.0.0.1:9/none", {}, out.onReply(), out.onError());
+        bool reported = pump(scheduler, [&] { return out.reports() > 0; });
+        bool calm = reported && out.replies == 0 && out.why.find("libcurl is not installed") != std::string::npos &&
+                    http.inFlight() == 0 && !redirectAllowed("https://a.example/", "https://a.example/b");
+        std::fprintf(stderr, "%s\n", out.why.c_str());
+        std::exit(calm ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "no network: libcurl is not installed");
+}
+
 TEST_F(Http, GetAndPostCarryAwkwardValuesIntactAndInTheirExactWireForm) {
   CurlHttpClient& http = client();
   EXPECT_FALSE(scheduler.framesBusy());

@@ -1,5 +1,6 @@
 // Eases and tweens on the game clock.
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,6 +61,29 @@ TEST(Tween, ReachesItsTargetOnTimeAfterItsDelay) {
   // Frames fall every 16.7 ms, so the start and the end land on the first frame at or after
   // their time.
   EXPECT_EQ(log, "start@500 done@1500");
+}
+
+TEST(Tween, AStepRateHoldsTheValuesBetweenStepsAndStillEndsOnTime) {
+  TweenClock c;
+  DisplayObject o;
+  TweenOptions opt;
+  opt.ease = Ease::linear();
+  opt.fps = 10;  // a step every 100 ms
+  int done = 0;
+  opt.onComplete = [&] { ++done; };
+  c.t.to(o, {{Prop::X, 100}}, 1.0, opt);
+  std::vector<double> seen;
+  for (int i = 0; i < 59; ++i) {
+    c.s.advance(Scheduler::kFrameMs);
+    if (seen.empty() || seen.back() != o.x) seen.push_back(o.x);
+  }
+  // About a second of frames: the value moved in tenths only, one for each step.
+  ASSERT_GE(seen.size(), 9u);
+  for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_NEAR(seen[i], 10 * std::round(seen[i] / 10), 1e-9) << i;
+  EXPECT_EQ(done, 0);
+  c.s.advance(50);
+  EXPECT_DOUBLE_EQ(o.x, 100);
+  EXPECT_EQ(done, 1);
 }
 
 TEST(Tween, RepeatWithReturnComesBack) {

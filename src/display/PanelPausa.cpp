@@ -69,9 +69,11 @@ void PanelPausa::breathe() {
   Tweens& tw = padre->padre->platform.tweens;
   TweenOptions close;
   close.ease = Ease::circOut();
+  close.fps = kFaceFps;
   close.onComplete = [this, boca] {
     TweenOptions open;
     open.ease = Ease::circOut();
+    open.fps = kFaceFps;
     open.onComplete = [this] { breathe(); };
     padre->padre->platform.tweens.to(*boca, {{Prop::ScaleY, 1.0}}, 0.3, open);
   };
@@ -82,6 +84,7 @@ void PanelPausa::rise(DisplayObject* z, double delay) {
   TweenOptions o;
   o.ease = Ease::linear();
   o.delay = delay;
+  o.fps = kFaceFps;
   o.onComplete = [this, z] {
     z->x = oriXz;
     z->y = oriYz;

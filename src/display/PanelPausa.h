@@ -13,6 +13,8 @@ class PanelPausa : public Clip {
  public:
   explicit PanelPausa(Panel* board);
   const char* className() const override { return "PanelPausa"; }
+  // The sleeping face moves slowly: stepped 20 times a second, it is drawn a third as often.
+  static constexpr double kFaceFps = 20;
 
   Panel* const padre;
   Clip* panelPausa = nullptr;  // the art

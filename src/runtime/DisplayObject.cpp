@@ -8,6 +8,21 @@ namespace gq {
 
 DisplayObject::DisplayObject() = default;
 
+FrameNotice& FrameNotice::operator=(std::function<void()> fn) {
+  bool was = static_cast<bool>(fn_);
+  fn_ = std::move(fn);
+  bool now = static_cast<bool>(fn_);
+  if (was != now) owner_->addCounts(now ? 1 : -1, now ? 1 : -1);
+  return *this;
+}
+
+void DisplayObject::addCounts(int frame, int busy) {
+  for (DisplayObject* o = this; o; o = o->parent_) {
+    o->frameNodes_ += frame;
+    o->busyNodes_ += busy;
+  }
+}
+
 DisplayObject::~DisplayObject() {
   setMask(nullptr);
   // A mask that goes first leaves the objects it masked unmasked, not pointing at it.
@@ -26,6 +41,7 @@ void DisplayObject::insertChild(std::unique_ptr<DisplayObject> child, std::size_
   }
   DisplayObject* raw = child.get();
   raw->parent_ = this;
+  addCounts(raw->frameNodes_, raw->busyNodes_);
   index = std::min(index, children_.size());
   children_.insert(children_.begin() + static_cast<long>(index), std::move(child));
   if (stage_) raw->setStage(stage_);
@@ -37,6 +53,7 @@ std::unique_ptr<DisplayObject> DisplayObject::removeChild(DisplayObject* child) 
   std::unique_ptr<DisplayObject> out = std::move(*it);
   children_.erase(it);
   out->parent_ = nullptr;
+  addCounts(-out->frameNodes_, -out->busyNodes_);
   if (out->stage_) out->setStage(nullptr);
   return out;
 }
@@ -210,8 +227,14 @@ void Clip::showFrame(unsigned frame) {
   current_ = frame;
 }
 
+void Clip::setPlaying(bool on) {
+  if (on == playing_) return;
+  playing_ = on;
+  addCounts(0, on ? 1 : -1);
+}
+
 void Clip::gotoAndStop(unsigned frame) {
-  playing_ = false;
+  setPlaying(false);
   showFrame(frame);
 }
 
@@ -222,7 +245,7 @@ void Clip::gotoAndPlay(unsigned frame) {
 
 void Clip::play() {
   if (frames_.size() > 1) {
-    playing_ = true;
+    setPlaying(true);
     acc_ = 0;
   }
 }
@@ -236,13 +259,13 @@ void Clip::tick(double ms) {
     unsigned n = current_ + 1;
     if (n > totalFrames()) {
       if (!loop) {
-        playing_ = false;
+        setPlaying(false);
         break;
       }
       n = 1;
     }
     showFrame(n);
-    if (!loop && n == totalFrames()) playing_ = false;
+    if (!loop && n == totalFrames()) setPlaying(false);
   }
 }
 

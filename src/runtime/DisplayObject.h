@@ -42,6 +42,29 @@ struct Glow {
   int quality = 1;
 };
 
+// The notice an object gets at every frame while it is on the stage: a function that its owner
+// is told about when it is set or cleared, so that the stage finds the objects that tick without
+// looking at every other one.
+class FrameNotice {
+ public:
+  explicit FrameNotice(DisplayObject* owner) : owner_(owner) {}
+  FrameNotice(const FrameNotice&) = delete;
+  FrameNotice& operator=(const FrameNotice&) = delete;
+  FrameNotice& operator=(std::function<void()> fn);
+  FrameNotice& operator=(std::nullptr_t) { return *this = std::function<void()>{}; }
+  explicit operator bool() const { return static_cast<bool>(fn_); }
+  void operator()() const { fn_(); }
+  const std::function<void()>& function() const { return fn_; }
+
+ private:
+  DisplayObject* owner_;
+  std::function<void()> fn_;
+};
+
+// What an object draws, for the walks that draw and compare frames (cheaper than asking the
+// type system at every object of every frame).
+enum class DrawKind { Container, Clip, Bitmap, Shape, Text };
+
 class DisplayObject {
  public:
   DisplayObject();
@@ -65,7 +88,7 @@ class DisplayObject {
   bool cacheAsBitmap = false;
   std::optional<DropShadow> dropShadow;
   std::optional<Glow> glow;
-  std::function<void()> enterFrame;  // called at every frame while on the stage
+  FrameNotice enterFrame{this};  // called at every frame while on the stage
 
   // Children, bottom first.
   template <class T>
@@ -128,6 +151,13 @@ class DisplayObject {
 
   LifeToken life() const { return lifetime_.token(); }
 
+  virtual DrawKind drawKind() const { return DrawKind::Container; }
+  // In this object's subtree, itself included: the clips and the objects with a frame notice
+  // (what the stage visits at a frame), and the playing clips and the objects with a frame
+  // notice (what makes a frame busy).
+  int frameNodes() const { return frameNodes_; }
+  int busyNodes() const { return busyNodes_; }
+
   // What this object itself draws, in local units (not its children): empty for a container.
   virtual Rect contentBounds() const { return {}; }
   // Whether a local point falls on what this object itself draws.
@@ -140,6 +170,9 @@ class DisplayObject {
  private:
   friend class Stage;
   friend class Clip;
+  friend class FrameNotice;
+  // Adds to this object's counts and to those of every parent up the tree.
+  void addCounts(int frame, int busy);
   void insertChild(std::unique_ptr<DisplayObject> child, std::size_t index);
   void setStage(Stage* s);
   bool dispatch(TouchEvent& e);
@@ -154,6 +187,7 @@ class DisplayObject {
   Stage* stage_ = nullptr;
   DisplayObject* mask_ = nullptr;
   std::vector<DisplayObject*> maskUsers_;  // the objects masked by this one
+  int frameNodes_ = 0, busyNodes_ = 0;
   Lifetime lifetime_;
 };
 
@@ -161,7 +195,9 @@ class DisplayObject {
 // that frame shows; the others show on every frame, below the frame's own.
 class Clip : public DisplayObject {
  public:
-  using DisplayObject::DisplayObject;
+  Clip() { addCounts(1, 0); }
+  explicit Clip(std::string n) : DisplayObject(std::move(n)) { addCounts(1, 0); }
+  DrawKind drawKind() const final { return DrawKind::Clip; }
   const char* className() const override { return classOverride_.empty() ? "Clip" : classOverride_.c_str(); }
 
   unsigned currentFrame() const { return current_; }
@@ -169,7 +205,7 @@ class Clip : public DisplayObject {
   void gotoAndStop(unsigned frame);
   void gotoAndPlay(unsigned frame);
   void play();
-  void stop() { playing_ = false; }
+  void stop() { setPlaying(false); }
   bool isPlaying() const { return playing_; }
 
   double fps = 30;
@@ -185,6 +221,7 @@ class Clip : public DisplayObject {
 
  private:
   void showFrame(unsigned frame);
+  void setPlaying(bool on);
 
   std::vector<std::vector<std::unique_ptr<DisplayObject>>> frames_;  // stored children per frame
   std::vector<DisplayObject*> live_;  // children of the frame that shows
@@ -199,6 +236,7 @@ class Bitmap : public DisplayObject {
  public:
   using DisplayObject::DisplayObject;
   const char* className() const override { return "Bitmap"; }
+  DrawKind drawKind() const final { return DrawKind::Bitmap; }
   int image = -1;         // index of an atlas picture
   std::string texture;    // or the key of a run-time texture
   Rect bounds;            // where it draws, in local units
@@ -210,6 +248,7 @@ class Shape : public DisplayObject {
  public:
   using DisplayObject::DisplayObject;
   const char* className() const override { return "Shape"; }
+  DrawKind drawKind() const final { return DrawKind::Shape; }
   struct Fill {
     enum Kind { Rectangle, Circle } kind = Rectangle;
     double x = 0, y = 0, w = 0, h = 0;  // a circle: centre (x, y), radius w

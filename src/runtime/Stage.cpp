@@ -127,34 +127,36 @@ void Stage::backspace() {
 
 namespace {
 
+// The clips and the objects with a frame notice, in the order of the tree (each before its
+// children); subtrees with none are not entered.
 void collect(DisplayObject* o, std::vector<std::pair<DisplayObject*, LifeToken>>& out) {
-  if (o->enterFrame || dynamic_cast<Clip*>(o)) out.emplace_back(o, o->life());
+  if (o->frameNodes() == 0) return;
+  if (o->enterFrame || o->drawKind() == DrawKind::Clip) out.emplace_back(o, o->life());
   for (std::size_t i = 0; i < o->numChildren(); ++i) collect(o->childAt(i), out);
-}
-
-bool anyBusy(const DisplayObject* o) {
-  if (o->enterFrame) return true;
-  if (auto* c = dynamic_cast<const Clip*>(o); c && c->isPlaying()) return true;
-  for (std::size_t i = 0; i < o->numChildren(); ++i)
-    if (anyBusy(o->childAt(i))) return true;
-  return false;
 }
 
 }  // namespace
 
-bool Stage::framesBusy() const { return anyBusy(this); }
+bool Stage::framesBusy() const { return busyNodes() > 0; }
 
 void Stage::frame() {
+  list_.clear();
+  for (std::size_t i = 0; i < numChildren(); ++i) collect(childAt(i), list_);
+  // A frame notice may start another frame (a script's step inside it): work on this frame's own list.
   std::vector<std::pair<DisplayObject*, LifeToken>> list;
-  for (std::size_t i = 0; i < numChildren(); ++i) collect(childAt(i), list);
+  list.swap(list_);
   for (auto& [o, alive] : list) {
     if (alive.expired() || o->stage() != this) continue;
-    if (auto* c = dynamic_cast<Clip*>(o)) c->tick(Scheduler::kFrameMs);
+    if (o->drawKind() == DrawKind::Clip) static_cast<Clip*>(o)->tick(Scheduler::kFrameMs);
     if (alive.expired()) continue;
     if (o->enterFrame) {
-      auto fn = o->enterFrame;
+      auto fn = o->enterFrame.function();
       fn();
     }
+  }
+  if (list_.capacity() < list.capacity()) {
+    list.clear();
+    list_.swap(list);
   }
 }
 

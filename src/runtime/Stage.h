@@ -70,6 +70,7 @@ class Stage : public DisplayObject {
   TextField* focusRaw_ = nullptr;
   Scheduler::Id caretId_ = 0;
   DisplayObject* pressedRaw_ = nullptr;
+  std::vector<std::pair<DisplayObject*, LifeToken>> list_;  // kept between frames for its room
 };
 
 }  // namespace gq

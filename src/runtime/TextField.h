@@ -38,6 +38,7 @@ class TextField : public DisplayObject {
   TextField() { mouseEnabled = false; }
   explicit TextField(std::string n) : TextField() { name = std::move(n); }
   const char* className() const override { return "TextField"; }
+  DrawKind drawKind() const final { return DrawKind::Text; }
 
   static constexpr double kGutter = 2;  // blank space between the box and the text, per side
 

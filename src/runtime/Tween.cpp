@@ -1,6 +1,7 @@
 #include "runtime/Tween.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace gq {
 
@@ -98,6 +99,10 @@ void Tweens::step() {
     }
     double local = now - t->runStart;
     bool runDone = local >= t->duration;
+    if (t->opt.fps > 0 && !runDone) {
+      const double stepMs = 1000.0 / t->opt.fps;
+      local = std::floor(local / stepMs + 1e-9) * stepMs;
+    }
     double k = t->duration > 0 ? t->opt.ease(std::min(1.0, local / t->duration)) : 1.0;
     bool back = t->opt.yoyo && (t->run % 2 == 1);
     double f = back ? 1.0 - k : k;

@@ -21,6 +21,9 @@ struct TweenOptions {
   Ease ease = Ease::quadOut();
   unsigned repeat = 0;  // extra runs after the first
   bool yoyo = false;    // every extra run goes back the other way
+  // Steps per second for slow decorative motion (0: every frame). Between steps the values
+  // hold, so nothing is drawn again; the tween still ends at its due time.
+  double fps = 0;
   std::function<void()> onStart;
   std::function<void()> onStep;
   std::function<void()> onComplete;

@@ -1,12 +1,17 @@
 #include "runtime/sdl/CurlHttp.h"
 
-#include <curl/curl.h>
+#include "runtime/sdl/CurlLibrary.h"
 
 #include <algorithm>
 #include <cctype>
 #include <utility>
 
 namespace gq {
+
+namespace {
+// The library, once a caller has made sure that it is there.
+const CurlApi& lib() { return *curlApi(); }
+}  // namespace
 
 struct CurlHttpClient::Transfer {
   Id id = 0;
@@ -25,17 +30,13 @@ struct CurlHttpClient::Transfer {
   char error[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
-    if (easy) curl_easy_cleanup(easy);
-    if (headers) curl_slist_free_all(headers);
+    if (easy) lib().easy_cleanup(easy);
+    if (headers) lib().slist_free_all(headers);
   }
 };
 
 namespace {
 
-void initCurlOnce() {
-  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  (void)ready;
-}
 
 std::string describe(CURLcode code, const char* detail) {
   std::string what;
@@ -47,7 +48,7 @@ std::string describe(CURLcode code, const char* detail) {
     case CURLE_GOT_NOTHING: what = "empty reply"; break;
     case CURLE_TOO_MANY_REDIRECTS: what = "too many redirects"; break;
     case CURLE_UNSUPPORTED_PROTOCOL: what = "address not allowed"; break;
-    default: what = curl_easy_strerror(code); break;
+    default: what = lib().easy_strerror(code); break;
   }
   if (detail && *detail) what += std::string(": ") + detail;
   return what;
@@ -62,14 +63,15 @@ struct Origin {
 
 Origin originOf(const std::string& url) {
   Origin o;
-  CURLU* u = curl_url();
+  if (!curlApi()) return o;
+  CURLU* u = lib().url();
   if (!u) return o;
-  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+  if (lib().url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
     auto part = [u](CURLUPart which, unsigned flags, std::string& out) {
       char* v = nullptr;
-      if (curl_url_get(u, which, &v, flags) != CURLUE_OK || !v) return false;
+      if (lib().url_get(u, which, &v, flags) != CURLUE_OK || !v) return false;
       out = v;
-      curl_free(v);
+      lib().free(v);
       return true;
     };
     std::string user, password;
@@ -82,7 +84,7 @@ Origin originOf(const std::string& url) {
     lower(o.scheme);
     lower(o.host);
   }
-  curl_url_cleanup(u);
+  lib().url_cleanup(u);
   return o;
 }
 
@@ -104,9 +106,9 @@ CurlHttpClient::~CurlHttpClient() {
   scheduler_.cancel(frame_);
   reports_.cancelAll();
   for (auto& [id, t] : transfers_)
-    if (multi_) curl_multi_remove_handle(multi_, t->easy);
+    if (multi_) lib().multi_remove_handle(multi_, t->easy);
   transfers_.clear();
-  if (multi_) curl_multi_cleanup(multi_);
+  if (multi_) lib().multi_cleanup(multi_);
 }
 
 HttpClient::Id CurlHttpClient::get(const std::string& url, const Fields& query, OnReply done, OnError fail,
@@ -132,36 +134,39 @@ HttpClient::Id CurlHttpClient::start(const std::string& url, std::string body, b
   t->isPost = isPost;
   t->body = std::move(body);
   t->cap = picture ? options_.maxPictureBytes : options_.maxReplyBytes;
-  initCurlOnce();
+  if (!curlApi()) {
+    report(id, false, "no network: " + curlMissing(), std::move(done), std::move(fail), std::move(owner));
+    return id;
+  }
   // A user or a password in an address would go to whoever answers there.
   if (originOf(url).credentials) {
     report(id, false, "address not allowed: it holds a user or a password", std::move(done), std::move(fail),
            std::move(owner));
     return id;
   }
-  if (!multi_) multi_ = curl_multi_init();
-  t->easy = multi_ ? curl_easy_init() : nullptr;
+  if (!multi_) multi_ = lib().multi_init();
+  t->easy = multi_ ? lib().easy_init() : nullptr;
   if (!t->easy) {
     report(id, false, "could not start a transfer", std::move(done), std::move(fail), std::move(owner));
     return id;
   }
   CURL* e = t->easy;
-  bool ok = curl_easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK;
-  ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-  ok = ok && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+  bool ok = lib().easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK;
+  ok = ok && lib().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+  ok = ok && lib().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
   if (!ok) {
     report(id, false, "bad address: " + url, std::move(done), std::move(fail), std::move(owner));
     return id;
   }
-  curl_easy_setopt(e, CURLOPT_PRIVATE, static_cast<void*>(t.get()));
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 1L);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, options_.totalTimeoutMs);
+  lib().easy_setopt(e, CURLOPT_PRIVATE, static_cast<void*>(t.get()));
+  lib().easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
+  lib().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  lib().easy_setopt(e, CURLOPT_NOPROGRESS, 1L);
+  lib().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
+  lib().easy_setopt(e, CURLOPT_TIMEOUT_MS, options_.totalTimeoutMs);
   // Redirects are followed here, one by one, each checked against the rules (redirect()).
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(e, CURLOPT_USERAGENT, options_.userAgent.c_str());
+  lib().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  lib().easy_setopt(e, CURLOPT_USERAGENT, options_.userAgent.c_str());
   // Keeps what arrives until the cap is passed, then stops the transfer (a short count is an
   // error for libcurl, CURLE_WRITE_ERROR, told apart by `tooLarge`).
   curl_write_callback onData = [](char* data, std::size_t size, std::size_t count, void* user) -> std::size_t {
@@ -174,22 +179,22 @@ HttpClient::Id CurlHttpClient::start(const std::string& url, std::string body, b
     tr->reply.append(data, n);
     return n;
   };
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onData);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, static_cast<void*>(t.get()));
+  lib().easy_setopt(e, CURLOPT_WRITEFUNCTION, onData);
+  lib().easy_setopt(e, CURLOPT_WRITEDATA, static_cast<void*>(t.get()));
   // A promised length over the cap is refused before any of the body is read.
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->cap));
+  lib().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->cap));
   if (isPost) {
-    t->headers = curl_slist_append(t->headers, "Content-Type: application/x-www-form-urlencoded");
+    t->headers = lib().slist_append(t->headers, "Content-Type: application/x-www-form-urlencoded");
     // No "Expect: 100-continue" round trip for big forms.
-    t->headers = curl_slist_append(t->headers, "Expect:");
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
-    curl_easy_setopt(e, CURLOPT_POST, 1L);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->body.c_str());
+    t->headers = lib().slist_append(t->headers, "Expect:");
+    lib().easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    lib().easy_setopt(e, CURLOPT_POST, 1L);
+    lib().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
+    lib().easy_setopt(e, CURLOPT_POSTFIELDS, t->body.c_str());
   } else {
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    lib().easy_setopt(e, CURLOPT_HTTPGET, 1L);
   }
-  if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
+  if (lib().multi_add_handle(multi_, e) != CURLM_OK) {
     report(id, false, "could not start a transfer", std::move(done), std::move(fail), std::move(owner));
     return id;
   }
@@ -203,15 +208,15 @@ HttpClient::Id CurlHttpClient::start(const std::string& url, std::string body, b
 void CurlHttpClient::poll() {
   if (transfers_.empty()) return;
   int running = 0;
-  curl_multi_perform(multi_, &running);
+  lib().multi_perform(multi_, &running);
   int left = 0;
-  while (CURLMsg* m = curl_multi_info_read(multi_, &left)) {
+  while (CURLMsg* m = lib().multi_info_read(multi_, &left)) {
     if (m->msg != CURLMSG_DONE) continue;
     // The message belongs to the handle: read it before the handle goes.
     CURL* e = m->easy_handle;
     CURLcode code = m->data.result;
     char* p = nullptr;
-    curl_easy_getinfo(e, CURLINFO_PRIVATE, &p);
+    lib().easy_getinfo(e, CURLINFO_PRIVATE, &p);
     if (auto* t = reinterpret_cast<Transfer*>(p)) finish(*t, code);
   }
 }
@@ -226,7 +231,7 @@ void CurlHttpClient::finish(Transfer& t, int result) {
     text = describe(code, t.error);
   } else {
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    lib().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     ok = status >= 200 && status < 300;
     std::string refused;
     if (ok)
@@ -243,7 +248,7 @@ void CurlHttpClient::finish(Transfer& t, int result) {
 
 bool CurlHttpClient::redirect(Transfer& t, long status, std::string& why) {
   char* location = nullptr;
-  curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location);
+  lib().easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location);
   if (!location || !*location) return false;
   const std::string to = location;
   if (t.hops >= options_.maxRedirects) {
@@ -255,20 +260,20 @@ bool CurlHttpClient::redirect(Transfer& t, long status, std::string& why) {
     return false;
   }
   ++t.hops;
-  curl_multi_remove_handle(multi_, t.easy);
-  curl_easy_setopt(t.easy, CURLOPT_URL, to.c_str());
+  lib().multi_remove_handle(multi_, t.easy);
+  lib().easy_setopt(t.easy, CURLOPT_URL, to.c_str());
   // As libcurl and browsers do: after 301, 302 and 303 a form is not sent again, the request
   // becomes a GET; 307 and 308 repeat it as it was.
   if (t.isPost && status != 307 && status != 308) {
     t.isPost = false;
-    curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(t.easy, CURLOPT_HTTPGET, 1L);
+    lib().easy_setopt(t.easy, CURLOPT_HTTPHEADER, nullptr);
+    lib().easy_setopt(t.easy, CURLOPT_HTTPGET, 1L);
   }
   t.url = to;
   t.reply.clear();
   t.tooLarge = false;
   t.error[0] = '\0';
-  if (curl_multi_add_handle(multi_, t.easy) != CURLM_OK) {
+  if (lib().multi_add_handle(multi_, t.easy) != CURLM_OK) {
     why = "could not follow a redirect";
     return false;
   }
@@ -282,7 +287,7 @@ void CurlHttpClient::report(Id id, bool ok, std::string text, OnReply done, OnEr
 void CurlHttpClient::dropTransfer(Id id) {
   auto it = transfers_.find(id);
   if (it == transfers_.end()) return;
-  curl_multi_remove_handle(multi_, it->second->easy);
+  lib().multi_remove_handle(multi_, it->second->easy);
   transfers_.erase(it);
 }
 

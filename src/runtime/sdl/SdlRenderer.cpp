@@ -11,6 +11,20 @@ namespace gq {
 
 namespace {
 constexpr std::size_t kTextCacheSize = 256;
+
+// The object as what it draws, or null.
+const Bitmap* asBitmap(const DisplayObject& o) {
+  return o.drawKind() == DrawKind::Bitmap ? static_cast<const Bitmap*>(&o) : nullptr;
+}
+const Shape* asShape(const DisplayObject& o) {
+  return o.drawKind() == DrawKind::Shape ? static_cast<const Shape*>(&o) : nullptr;
+}
+const TextField* asText(const DisplayObject& o) {
+  return o.drawKind() == DrawKind::Text ? static_cast<const TextField*>(&o) : nullptr;
+}
+const Clip* asClip(const DisplayObject& o) {
+  return o.drawKind() == DrawKind::Clip ? static_cast<const Clip*>(&o) : nullptr;
+}
 constexpr std::size_t kTextCacheBytes = 1u << 20;
 constexpr std::size_t kCopyBytes = 8u << 20;
 }
@@ -128,25 +142,43 @@ void SdlRenderer::draw(const Stage& stage, int w, int h) {
 
 namespace {
 
+// FNV-style mixing, a word at a time.
+void mixWord(std::uint64_t& h, std::uint64_t w) {
+  h ^= w;
+  h *= 1099511628211ull;
+  h ^= h >> 29;
+}
 void mixBytes(std::uint64_t& h, const void* data, std::size_t n) {
   auto* p = static_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < n; ++i) {
-    h ^= p[i];
-    h *= 1099511628211ull;
+  for (; n >= 8; n -= 8, p += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    mixWord(h, w);
+  }
+  if (n) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    mixWord(h, w ^ (static_cast<std::uint64_t>(n) << 56));
   }
 }
 template <class T>
 void mixValue(std::uint64_t& h, const T& v) {
-  mixBytes(h, &v, sizeof v);
+  if constexpr (sizeof v == 8) {
+    std::uint64_t w;
+    std::memcpy(&w, &v, 8);
+    mixWord(h, w);
+  } else {
+    mixBytes(h, &v, sizeof v);
+  }
 }
 
 // What an object itself draws: its picture, its fills, its text and the text's look.
 void mixContent(std::uint64_t& h, const DisplayObject& o) {
-  if (auto* b = dynamic_cast<const Bitmap*>(&o)) {
+  if (auto* b = asBitmap(o)) {
     mixValue(h, b->image);
     mixBytes(h, b->texture.data(), b->texture.size());
   }
-  if (auto* sh = dynamic_cast<const Shape*>(&o)) {
+  if (auto* sh = asShape(o)) {
     for (auto& f : sh->fills) {
       mixValue(h, f.kind);
       mixValue(h, f.x);
@@ -159,7 +191,7 @@ void mixContent(std::uint64_t& h, const DisplayObject& o) {
       mixValue(h, f.color.b);
     }
   }
-  if (auto* t = dynamic_cast<const TextField*>(&o)) {
+  if (auto* t = asText(o)) {
     mixBytes(h, t->text().data(), t->text().size());
     mixBytes(h, t->format.font.data(), t->format.font.size());
     mixValue(h, t->boxWidth());
@@ -177,67 +209,68 @@ void mixContent(std::uint64_t& h, const DisplayObject& o) {
 
 // Every object's look (its place on the screen, opacity, picture, frame, text) and where it
 // shows, compared with the last frame: the box around everything that moved, came or went.
+void SdlRenderer::changedWalk(const DisplayObject& o, const Affine& m, double alpha, Rect& dirty,
+                              std::uint64_t shownNow) {
+  if (!o.visible || o.isMask()) return;
+  alpha *= o.alpha;
+  if (alpha <= 0.002) return;
+  std::uint64_t h = 1469598103934665603ull;
+  mixValue(h, m.a);
+  mixValue(h, m.b);
+  mixValue(h, m.c);
+  mixValue(h, m.d);
+  mixValue(h, m.tx);
+  mixValue(h, m.ty);
+  mixValue(h, alpha);
+  mixValue(h, static_cast<const void*>(o.mask()));
+  mixValue(h, o.dropShadow.has_value());
+  mixValue(h, o.glow.has_value());
+  if (const DisplayObject* mk = o.mask()) {
+    Affine mm = base_ * mk->worldMatrix();
+    mixValue(h, mm.a);
+    mixValue(h, mm.tx);
+    mixValue(h, mm.ty);
+  }
+  Rect own = o.contentBounds();
+  mixContent(h, o);
+  if (auto* b = asBitmap(o); b && b->image >= 0 && static_cast<std::size_t>(b->image) < clips_.images().size()) {
+    const auto& img = clips_.images()[b->image];
+    if (auto at = img.at.find(scale_); at != img.at.end() && static_cast<std::size_t>(at->second.page) < pageShownAt_.size())
+      pageShownAt_[at->second.page] = shownNow;
+  }
+  Rect screen = own.empty() ? Rect{} : m.mapRect(own);
+  if (!screen.empty()) {
+    // Room for outlines, drop shadows and glows around what the object draws.
+    const double pad = 14;
+    screen = {screen.x - pad, screen.y - pad, screen.w + 2 * pad, screen.h + 2 * pad};
+    auto it = seen_objects_.find(&o);
+    if (it == seen_objects_.end()) {
+      dirty = dirty.united(screen);
+    } else {
+      if (it->second.hash != h) dirty = dirty.united(screen).united(it->second.screen);
+      it->second.visited = true;
+    }
+    seenNext_[&o] = {h, screen, false};
+  }
+  for (std::size_t i = 0; i < o.numChildren(); ++i) {
+    const DisplayObject* c = o.childAt(i);
+    changedWalk(*c, m * c->localMatrix(), alpha, dirty, shownNow);
+  }
+}
+
 Rect SdlRenderer::changedArea(const Stage& stage) {
   const std::uint64_t shownNow = SDL_GetTicks64();
   lastWalk_ = shownNow;
-  std::unordered_map<const DisplayObject*, Seen> now;
-  now.reserve(seen_objects_.size() + 16);
+  seenNext_.clear();
+  seenNext_.reserve(seen_objects_.size() + 16);
   Rect dirty;
-  std::function<void(const DisplayObject&, const Affine&, double)> walk = [&](const DisplayObject& o, const Affine& m,
-                                                                               double alpha) {
-    if (!o.visible || o.isMask()) return;
-    alpha *= o.alpha;
-    if (alpha <= 0.002) return;
-    std::uint64_t h = 1469598103934665603ull;
-    mixValue(h, m.a);
-    mixValue(h, m.b);
-    mixValue(h, m.c);
-    mixValue(h, m.d);
-    mixValue(h, m.tx);
-    mixValue(h, m.ty);
-    mixValue(h, alpha);
-    mixValue(h, static_cast<const void*>(o.mask()));
-    mixValue(h, o.dropShadow.has_value());
-    mixValue(h, o.glow.has_value());
-    if (const DisplayObject* mk = o.mask()) {
-      Affine mm = base_ * mk->worldMatrix();
-      mixValue(h, mm.a);
-      mixValue(h, mm.tx);
-      mixValue(h, mm.ty);
-    }
-    Rect own = o.contentBounds();
-    mixContent(h, o);
-    if (auto* b = dynamic_cast<const Bitmap*>(&o); b && b->image >= 0 && static_cast<std::size_t>(b->image) < clips_.images().size()) {
-      const auto& img = clips_.images()[b->image];
-      if (auto at = img.at.find(scale_); at != img.at.end() && static_cast<std::size_t>(at->second.page) < pageShownAt_.size())
-        pageShownAt_[at->second.page] = shownNow;
-    }
-    Rect screen = own.empty() ? Rect{} : m.mapRect(own);
-    if (!screen.empty()) {
-      // Room for outlines, drop shadows and glows around what the object draws.
-      const double pad = 14;
-      screen = {screen.x - pad, screen.y - pad, screen.w + 2 * pad, screen.h + 2 * pad};
-      auto it = seen_objects_.find(&o);
-      if (it == seen_objects_.end()) {
-        dirty = dirty.united(screen);
-      } else {
-        if (it->second.hash != h) dirty = dirty.united(screen).united(it->second.screen);
-        it->second.visited = true;
-      }
-      now[&o] = {h, screen, false};
-    }
-    for (std::size_t i = 0; i < o.numChildren(); ++i) {
-      const DisplayObject* c = o.childAt(i);
-      walk(*c, m * c->localMatrix(), alpha);
-    }
-  };
   for (std::size_t i = 0; i < stage.numChildren(); ++i) {
     const DisplayObject* c = stage.childAt(i);
-    walk(*c, base_ * c->localMatrix(), 1);
+    changedWalk(*c, base_ * c->localMatrix(), 1, dirty, shownNow);
   }
   for (auto& [o, seen] : seen_objects_)
     if (!seen.visited) dirty = dirty.united(seen.screen);  // gone since the last frame
-  seen_objects_ = std::move(now);
+  seen_objects_.swap(seenNext_);
   Rect screenRect{0, 0, static_cast<double>(outW_), static_cast<double>(outH_)};
   dirty = dirty.intersected(screenRect);
   if (dirty.empty()) return {};
@@ -255,10 +288,10 @@ namespace {
 // `artScale` is the scale from the nearest asset's root down to the picture.
 void largestScale(const DisplayObject& o, const Affine& m, double artScale, double& out) {
   if (!o.visible) return;
-  if (dynamic_cast<const Bitmap*>(&o) && artScale <= 1.5) out = std::max({out, m.scaleX(), m.scaleY()});
+  if (asBitmap(o) && artScale <= 1.5) out = std::max({out, m.scaleX(), m.scaleY()});
   for (std::size_t i = 0; i < o.numChildren(); ++i) {
     const DisplayObject* c = o.childAt(i);
-    bool assetRoot = dynamic_cast<const Clip*>(c) && std::string_view(c->className()) != "Clip";
+    bool assetRoot = asClip(*c) && std::string_view(c->className()) != "Clip";
     double childArt = assetRoot ? 1.0 : artScale * std::max(std::abs(c->scaleX), std::abs(c->scaleY));
     largestScale(*c, m * c->localMatrix(), childArt, out);
   }
@@ -284,7 +317,7 @@ double SdlRenderer::chooseScale(const Stage& stage) const {
 namespace {
 // A mask that is a circle (the Cursed Time opening): its centre and radius in its own units.
 bool circleMask(const DisplayObject& mk, Point& c, double& r) {
-  auto* sh = dynamic_cast<const Shape*>(&mk);
+  auto* sh = asShape(mk);
   if (!sh || sh->fills.size() != 1 || sh->fills[0].kind != Shape::Fill::Circle) return false;
   c = {sh->fills[0].x, sh->fills[0].y};
   r = sh->fills[0].w;
@@ -357,11 +390,11 @@ void SdlRenderer::drawOwn(const DisplayObject& o, const Affine& m, double alpha,
       if (padded.intersected(dirty_).empty()) return;
     }
   }
-  if (auto* b = dynamic_cast<const Bitmap*>(&o)) {
+  if (auto* b = asBitmap(o)) {
     drawBitmap(*b, m, alpha, tint);
-  } else if (auto* s = dynamic_cast<const Shape*>(&o)) {
+  } else if (auto* s = asShape(o)) {
     drawShape(*s, m, alpha, tint);
-  } else if (auto* t = dynamic_cast<const TextField*>(&o)) {
+  } else if (auto* t = asText(o)) {
     drawText(*t, m, alpha, tint);
   }
 }
@@ -727,7 +760,7 @@ void walk(const DisplayObject& o, std::uint64_t& h) {
   mixValue(h, static_cast<const void*>(o.mask()));
   mixValue(h, o.dropShadow.has_value());
   mixValue(h, o.numChildren());
-  if (auto* c = dynamic_cast<const Clip*>(&o)) mixValue(h, c->currentFrame());
+  if (auto* c = asClip(o)) mixValue(h, c->currentFrame());
   mixContent(h, o);
   if (!o.visible) return;
   for (std::size_t i = 0; i < o.numChildren(); ++i) walk(*o.childAt(i), h);

@@ -122,7 +122,9 @@ class SdlRenderer {
     bool visited;
   };
   std::unordered_map<const DisplayObject*, Seen> seen_objects_;
+  std::unordered_map<const DisplayObject*, Seen> seenNext_;  // the frame being walked
   Rect changedArea(const Stage& stage);
+  void changedWalk(const DisplayObject& o, const Affine& m, double alpha, Rect& dirty, std::uint64_t shownNow);
   int outW_ = 1, outH_ = 1;
   SDL_Texture* layer_ = nullptr;  // for drawing through a circular mask
   int layerW_ = 0, layerH_ = 0;

@@ -1,0 +1,79 @@
+#include "runtime/sdl/CurlLibrary.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+
+namespace gq {
+
+namespace {
+
+struct Loaded {
+  CurlApi api{};
+  bool ok = false;
+  std::string why;
+
+  Loaded() {
+    // The names Debian's packages (and most systems) give the library, or the one named in
+    // GEMQUAD_LIBCURL.
+    void* lib = nullptr;
+    if (const char* named = std::getenv("GEMQUAD_LIBCURL"); named && *named) {
+      lib = dlopen(named, RTLD_NOW | RTLD_LOCAL);
+    } else {
+      for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"})
+        if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+    }
+    if (!lib) {
+      const char* e = dlerror();
+      why = std::string("libcurl is not installed (") + (e ? e : "not found") + ")";
+      return;
+    }
+    std::string missing;
+    auto find = [&](auto& slot, const char* symbol) {
+      void* f = dlsym(lib, symbol);
+      if (!f && missing.empty()) missing = symbol;
+      slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(f);
+    };
+    find(api.global_init, "curl_global_init");
+    find(api.easy_init, "curl_easy_init");
+    find(api.easy_cleanup, "curl_easy_cleanup");
+    find(api.easy_setopt, "curl_easy_setopt");
+    find(api.easy_getinfo, "curl_easy_getinfo");
+    find(api.easy_strerror, "curl_easy_strerror");
+    find(api.free, "curl_free");
+    find(api.multi_init, "curl_multi_init");
+    find(api.multi_cleanup, "curl_multi_cleanup");
+    find(api.multi_add_handle, "curl_multi_add_handle");
+    find(api.multi_remove_handle, "curl_multi_remove_handle");
+    find(api.multi_perform, "curl_multi_perform");
+    find(api.multi_info_read, "curl_multi_info_read");
+    find(api.slist_append, "curl_slist_append");
+    find(api.slist_free_all, "curl_slist_free_all");
+    find(api.url, "curl_url");
+    find(api.url_cleanup, "curl_url_cleanup");
+    find(api.url_get, "curl_url_get");
+    find(api.url_set, "curl_url_set");
+    if (!missing.empty()) {
+      why = "the installed libcurl is too old (it has no " + missing + ")";
+      return;
+    }
+    if (api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      why = "libcurl would not start";
+      return;
+    }
+    ok = true;
+  }
+};
+
+const Loaded& loaded() {
+  static const Loaded l;  // the library stays loaded for the rest of the run
+  return l;
+}
+
+}  // namespace
+
+const CurlApi* curlApi() { return loaded().ok ? &loaded().api : nullptr; }
+
+std::string curlMissing() { return loaded().why; }
+
+}  // namespace gq
