@@ -266,12 +266,12 @@ TEST(HttpLibrary, WithoutLibcurlARequestFailsCalmlyAndSaysWhy) {
       {
         setenv("GEMQUAD_LIBCURL", "libgemquad-no-such-curl.so.4", 1);
         Scheduler scheduler;
-        CurlHttpClient http(scheduler);
+        auto http = std::make_unique<CurlHttpClient>(scheduler);
         Outcome out;
-        http.get("http://127.0.0.1:9/none", {}, out.onReply(), out.onError());
-        bool reported = pump(scheduler, [&] { return out.reports() > 0; });
+        http->get("http://127.0.0.1:9/none", {}, out.onReply(), out.onError());
+        bool reported = pump(scheduler, http, [&] { return out.reports() > 0; });
         bool calm = reported && out.replies == 0 && out.why.find("libcurl is not installed") != std::string::npos &&
-                    http.inFlight() == 0 && !redirectAllowed("https://a.example/", "https://a.example/b");
+                    http->inFlight() == 0 && !redirectAllowed("https://a.example/", "https://a.example/b");
         std::fprintf(stderr, "%s\n", out.why.c_str());
         std::exit(calm ? 0 : 1);
       },

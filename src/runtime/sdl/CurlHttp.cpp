@@ -208,7 +208,7 @@ HttpClient::Id CurlHttpClient::start(const std::string& url, std::string body, b
 void CurlHttpClient::awaitActivity(int timeoutMs) {
   if (transfers_.empty() || !multi_ || timeoutMs <= 0) return;
   int ready = 0;
-  curl_multi_wait(multi_, nullptr, 0, timeoutMs, &ready);
+  lib().multi_wait(multi_, nullptr, 0, timeoutMs, &ready);
 }
 
 void CurlHttpClient::poll() {
