@@ -8,6 +8,7 @@
 #include "data/PlayerData.h"
 #include "data/TextIds.h"
 #include "data/TextManager.h"
+#include "display/FadeAway.h"
 #include "display/GenericRequest.h"
 #include "display/Panel.h"
 #include "display/PanelFin.h"
@@ -123,6 +124,11 @@ void LevelView::showInfoLevel() {
     for (const char* part : {"bt_share", "botonFace", "labelShare"})
       if (auto* o = art->findByName(part)) o->visible = false;
   levelUp = board_.addChild(std::move(art));
+  // The panel's ribbon, with its title, lies over the board's frame, so that no row of tiles
+  // peeks above it.
+  const Rect board = board_.boardOnStage();
+  if (auto* title = levelUp->findByName("label"); title && board.h > 0)
+    levelUp->y += board.y - kOverFrame * board.h - title->getBounds(&stage).y;
   root.rewards->upgradeLevel();
   if (board_.panelFin) board_.panelFin->setUpPrizes();
   root.playFX(Gemquad::kFxLevelUp);
@@ -130,7 +136,8 @@ void LevelView::showInfoLevel() {
 
 void LevelView::clearLevelUp() {
   if (levelUp) {
-    board_.padre->platform.scheduler.deleteLater(board_.removeChild(levelUp));
+    fadeAway(board_.padre->platform, levelUp);
+    if (board_.contains(levelUp)) board_.padre->platform.scheduler.deleteLater(board_.removeChild(levelUp));
     levelUp = nullptr;
   }
   Levels& levels = board_.levels;

@@ -150,6 +150,8 @@ class Panel : public Clip {
   static Point cellCenter(int fila, int col) { return {col * fw + fw / 2, fila * fw + fw / 2}; }
   static Cell cellOf(const Bloque& tile);
   DisplayObject* tileLayer() const { return tileLayer_; }
+  // The square of the tiles, in stage units; panels over the board line up with it.
+  Rect boardOnStage() const;
   Clip* background() const { return background_; }
   Clip* scoreBar() const { return scoreBar_; }
 
