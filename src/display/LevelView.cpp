@@ -120,9 +120,16 @@ void LevelView::showInfoLevel() {
   onTap(art->findByName("bt_ok"), [this] { clearLevelUp(); });
   onTap(art->findByName("bt_share"), [this] { shareOnFace(); });
   // Sharing needs the social network, and a player known to it.
-  if (root.playerData->FBId().empty() || !root.social || !root.social->isSocial)
+  if (root.playerData->FBId().empty() || !root.social || !root.social->isSocial) {
     for (const char* part : {"bt_share", "botonFace", "labelShare"})
       if (auto* o = art->findByName(part)) o->visible = false;
+    // Alone, Ok stands in the middle of the panel.
+    if (auto* ok = art->findByName("bt_ok")) {
+      const double dx = -ok->getBounds(art.get()).center().x;
+      ok->x += dx;
+      if (auto* label = art->findByName("labelOK"); label && !ok->contains(label)) label->x += dx;
+    }
+  }
   levelUp = board_.addChild(std::move(art));
   // The panel's ribbon, with its title, lies over the board's frame, so that no row of tiles
   // peeks above it.

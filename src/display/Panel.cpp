@@ -113,6 +113,7 @@ void Panel::init() {
   tileClip_ = background_->addChild(std::move(clip));
   background_->addChild(std::move(bar));
   background_->addChild(std::move(timeBar));
+  shelf.lay();
 
   levels.startRound(false);
   // A board made while the application is paused is the one in play: it waits with it.
@@ -557,6 +558,7 @@ void Panel::reInit() {
   if (auto* velo = background_->getChildByName("velo")) velo->visible = false;
   if (auto* ghost = background_->getChildByName("ghostMask")) ghost->visible = false;
   round.replay();
+  shelf.update();
   setTilesTouchable(true);
   newPanel();
   barraTiempo->pushTime(round.gameTime / 1000);
@@ -577,6 +579,7 @@ void Panel::reInit() {
 void Panel::exitGame() { padre->exitGame(); }
 
 void Panel::refreshTexts() {
+  shelf.setTexts();
   if (panelFin) panelFin->setTexts();
 }
 

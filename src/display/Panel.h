@@ -13,6 +13,7 @@
 #include "display/BoardTutorial.h"
 #include "display/CursedTime.h"
 #include "display/LevelView.h"
+#include "display/RoundShelf.h"
 #include "engine/Levels.h"
 #include "engine/Round.h"
 #include "runtime/DisplayObject.h"
@@ -127,6 +128,9 @@ class Panel : public Clip {
   void killStar(DisplayObject* star) { levelView.killStar(star); }
   void updateScoreBar() { levelView.updateScoreBar(); }
   void updateScoreBarLevel() { levelView.updateScoreBarLevel(); }
+
+  // ---- under the board: the best score and the round's items ----
+  RoundShelf shelf{*this};
 
   // ---- the tutorial: four fixed boards, only their target's corners take touches ----
   BoardTutorial tutorial;
