@@ -88,16 +88,28 @@ void Gemquad::backToNormalGame() { cursedTime_.leave(); }
 void Gemquad::finSalGhost() { cursedTime_.left(); }
 
 DisplayObject* Gemquad::openDialog(std::unique_ptr<DisplayObject> dialog, bool accountVeil) {
-  // Every dialog lies on the same warm veil; one opened over another dialog darkens less.
-  bool overVeil = false;
-  for (const auto& [d, v] : veils_) overVeil = overVeil || (contains(v) && v->visible);
   auto veil = std::make_unique<Shape>(accountVeil ? "veloKesto" : "velo");
-  veil->rect(0, 0, platform.stage.stageWidth(), platform.stage.stageHeight(), kVeilColor,
-             overVeil ? kVeilOverVeilAlpha : kVeilAlpha);
+  veil->rect(0, 0, platform.stage.stageWidth(), platform.stage.stageHeight(), kVeilColor, kVeilAlpha);
   DisplayObject* v = addChild(std::move(veil));
   DisplayObject* d = addChild(std::move(dialog));
   veils_[d] = v;
+  shadeVeils();
   return d;
+}
+
+// Every dialog lies on the same warm veil; the lowest one darkens fully, and each one above it
+// less, so that stacked dialogs keep one shade and the last one left darkens fully again.
+void Gemquad::shadeVeils() {
+  bool under = false;
+  for (std::size_t i = 0; i < numChildren(); ++i) {
+    auto* v = dynamic_cast<Shape*>(childAt(i));
+    if (!v || v->fills.size() != 1) continue;
+    bool ours = false;
+    for (const auto& [d, laid] : veils_) ours = ours || laid == v;
+    if (!ours) continue;
+    v->fills[0].alpha = under ? kVeilOverVeilAlpha : kVeilAlpha;
+    under = true;
+  }
 }
 
 void Gemquad::goGameArcade(bool cannonballs, bool pearl, bool time, bool skull, bool howTo) {
@@ -214,6 +226,7 @@ void Gemquad::kill(DisplayObject* dialog, bool) {
   if (dialog == genericRequest) genericRequest = nullptr;
   if (contains(dialog)) fadeAwayChildren(platform, dialog);
   platform.scheduler.deleteLater(removeChild(dialog));
+  shadeVeils();
 }
 
 void Gemquad::pauseApp() {

@@ -68,6 +68,10 @@ TEST(Dialogs, EveryDialogLiesOnTheSameWarmVeilAndOneOverAnotherDarkensLess) {
   }
   EXPECT_DOUBLE_EQ(under->fills[0].alpha, kVeilAlpha);
   EXPECT_DOUBLE_EQ(over->fills[0].alpha, kVeilOverVeilAlpha);
+  // The dialog below closes first (a store that leaves its message behind): the veil left
+  // darkens fully again.
+  g.root->kill(g.root->genericRequest);
+  EXPECT_DOUBLE_EQ(over->fills[0].alpha, kVeilAlpha);
 }
 
 // A closed dialog is gone at once for every rule; what fades out on the stage answers to no name
