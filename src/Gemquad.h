@@ -101,8 +101,8 @@ class Gemquad : public Clip {
 
   // ---- dialogs, each on a veil of its own ----
   GenericRequest* genericRequest = nullptr;  // the last message dialog opened
-  // Lays a veil (black for the account and store dialogs, dark blue otherwise) and the dialog
-  // on it, on top of everything.
+  // Lays a veil (the one warm veil of every dialog; the account and store dialogs' veil keeps
+  // its own name) and the dialog on it, on top of everything.
   DisplayObject* openDialog(std::unique_ptr<DisplayObject> dialog, bool accountVeil = false);
   void openRequest(const std::string& message);
   void setUpLanguage();
@@ -224,6 +224,7 @@ class Gemquad : public Clip {
  private:
   CursedTime cursedTime_{*this};
   std::map<const DisplayObject*, DisplayObject*> veils_;
+  void shadeVeils();
   LifeToken callerLife_;
   Timer pingTime_;
 };

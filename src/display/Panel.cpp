@@ -9,6 +9,8 @@
 #include "display/GenericRequest.h"
 #include "display/BarraTiempo.h"
 #include "display/Bloque.h"
+#include "display/FadeAway.h"
+#include "display/Veil.h"
 #include "display/GenericBar.h"
 #include "display/PanelFin.h"
 #include "display/PanelPausa.h"
@@ -110,6 +112,7 @@ void Panel::init() {
   tileClip_ = background_->addChild(std::move(clip));
   background_->addChild(std::move(bar));
   background_->addChild(std::move(timeBar));
+  shelf.lay();
 
   levels.startRound(false);
   // A board made while the application is paused is the one in play: it waits with it.
@@ -491,6 +494,13 @@ void Panel::pauseButton(bool resume) {
   });
 }
 
+Rect Panel::boardOnStage() const {
+  if (!tileLayer_) return {};
+  Point a = tileLayer_->localToGlobal({0, 0});
+  Point b = tileLayer_->localToGlobal({kBoardSize, kBoardSize});
+  return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
 void Panel::pausarJuego() {
   if (isEnd || tutorialMode) return;
   pauseButton(true);
@@ -505,6 +515,10 @@ void Panel::resumirJuego() {
   if (padre->genericBar) padre->genericBar->hide();
   pauseButton(false);
   if (panelPausa) {
+    // The panel and the veil go at once; their look fades out as it came in.
+    if (auto* velo = background_->getChildByName("velo"); velo && velo->shownOnStage())
+      fadeAwayVeil(padre->platform, velo->getBounds(&padre->platform.stage), kVeilAlpha);
+    fadeAwayChildren(padre->platform, panelPausa);
     padre->platform.scheduler.deleteLater(removeChild(panelPausa));
     panelPausa = nullptr;
   }
@@ -543,6 +557,7 @@ void Panel::reInit() {
   if (auto* velo = background_->getChildByName("velo")) velo->visible = false;
   if (auto* ghost = background_->getChildByName("ghostMask")) ghost->visible = false;
   round.replay();
+  shelf.update();
   setTilesTouchable(true);
   newPanel();
   barraTiempo->pushTime(round.gameTime / 1000);
@@ -564,6 +579,7 @@ void Panel::exitGame() { padre->exitGame(); }
 
 void Panel::refreshTexts() {
   if (panelPausa) static_cast<PanelPausa*>(panelPausa)->setTexts();
+  shelf.setTexts();
   if (panelFin) panelFin->setTexts();
   levelView.setTexts();
 }

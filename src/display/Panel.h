@@ -13,6 +13,7 @@
 #include "display/BoardTutorial.h"
 #include "display/CursedTime.h"
 #include "display/LevelView.h"
+#include "display/RoundShelf.h"
 #include "engine/Levels.h"
 #include "engine/Round.h"
 #include "runtime/DisplayObject.h"
@@ -129,6 +130,9 @@ class Panel : public Clip {
   void updateScoreBar() { levelView.updateScoreBar(); }
   void updateScoreBarLevel() { levelView.updateScoreBarLevel(); }
 
+  // ---- under the board: the best score and the round's items ----
+  RoundShelf shelf{*this};
+
   // ---- the tutorial: four fixed boards, only their target's corners take touches ----
   BoardTutorial tutorial;
 
@@ -151,6 +155,8 @@ class Panel : public Clip {
   static Point cellCenter(int fila, int col) { return {col * fw + fw / 2, fila * fw + fw / 2}; }
   static Cell cellOf(const Bloque& tile);
   DisplayObject* tileLayer() const { return tileLayer_; }
+  // The square of the tiles, in stage units; panels over the board line up with it.
+  Rect boardOnStage() const;
   Clip* background() const { return background_; }
   Clip* scoreBar() const { return scoreBar_; }
 
