@@ -37,6 +37,9 @@ class Script {
     Gemquad& root;
     std::function<bool(const std::string& file)> shot;  // writes the current frame as a PNG
     Front* front = nullptr;  // the program's place in front, which `background` and `foreground` move
+    // Where a `dump` goes when not to its file (the browser's console): the file named and the
+    // state as one line of JSON; false when it could not be written.
+    std::function<bool(const std::string& file, const std::string& json)> dump = {};
   };
 
   enum class Status { Running, Waiting, Done, Failed, Error };
