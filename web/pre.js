@@ -124,8 +124,8 @@ Module.postRun.push(function () {
   Module.gqAudioState = function () { var c = audioContext(); return c ? c.state : 'none'; };
   function unlock() {
     var c = audioContext();
+    if (Module.gqAudioAtFirstTouch === undefined) Module.gqAudioAtFirstTouch = c ? c.state : 'none';
     if (c && c.state !== 'running') c.resume();
-    if (!c || c.state === 'running') return;
   }
   ['touchend', 'mouseup', 'keydown'].forEach(function (type) {
     document.addEventListener(type, unlock, true);
@@ -145,3 +145,4 @@ Module.gqState = function () { return JSON.parse(UTF8ToString(Module._gq_state()
 Module.gqWhere = function (path) {
   return JSON.parse(UTF8ToString(Module.ccall('gq_where', 'number', ['string'], [path])));
 };
+Module.gqCell = function (row, col) { return JSON.parse(UTF8ToString(Module._gq_cell(row, col))); };

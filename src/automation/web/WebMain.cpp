@@ -12,6 +12,7 @@
 #include "Gemquad.h"
 #include "automation/Script.h"
 #include "data/PlayerData.h"
+#include "display/Panel.h"
 #include "runtime/AppLoop.h"
 #include "runtime/Platform.h"
 #include "runtime/sdl/SdlShot.h"
@@ -171,6 +172,16 @@ EMSCRIPTEN_KEEPALIVE const char* gq_where(const char* path) {
   if (!o) return "null";
   gq::Rect b = o->getBounds(gq::gApp->stage.get());
   gq::gReply = nlohmann::json::array({b.x, b.y, b.w, b.h}).dump();
+  return gq::gReply.c_str();
+}
+// Where the centre of a board cell is, in canvas units: "[x, y]", or "null" with no board.
+EMSCRIPTEN_KEEPALIVE const char* gq_cell(int row, int col) {
+  if (!gq::gApp || !gq::gApp->root) return "null";
+  gq::Gemquad& g = *gq::gApp->root;
+  gq::Panel* p = g.panelGhost ? g.panelGhost : g.panel;
+  if (!p || !p->tileLayer() || row < 0 || row > 7 || col < 0 || col > 7) return "null";
+  gq::Point at = p->tileLayer()->localToGlobal(gq::Panel::cellCenter(row, col));
+  gq::gReply = nlohmann::json::array({at.x, at.y}).dump();
   return gq::gReply.c_str();
 }
 }
