@@ -31,8 +31,7 @@ export function serve(buildDir, testsDir) {
     const out = gzip ? zlib.gzipSync(body, { level: 9 }) : body;
     res.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store',
       ...(gzip ? { 'Content-Encoding': 'gzip' } : {}) });
-    res.end(out);
-    sent.push({ path: rel, bytes: out.length, raw: body.length, at: performance.now() });
+    res.end(out, () => sent.push({ path: rel, bytes: out.length, raw: body.length, end: Date.now() }));
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => resolve({ server, port: server.address().port, sent }));

@@ -71,6 +71,8 @@ struct WebLoop::Impl {
   bool fingerDown = false;
   int fitW = 0, fitH = 0;  // the size the page asks for, when it changed
   std::set<std::string> asked;  // pages asked for from the server
+  int pagesOnTheirWay = 0;
+  bool contentShown = false;  // a frame with every page it asked for has been drawn
 
   void phase(const char* name) {
     if (options.phase) options.phase(name);
@@ -141,15 +143,20 @@ bool WebLoop::open(const Options& o) {
 bool WebLoop::Impl::havePage(const std::string& file) {
   if (fileThere(file)) return true;
   if (asked.insert(file).second) {
+    ++pagesOnTheirWay;
     std::string url = file[0] == '/' ? file.substr(1) : file;
     emscripten_async_wget(
         url.c_str(), file.c_str(), [](const char*) { if (gLoop) gLoop->pageArrived(); },
-        [](const char* f) { std::fprintf(stderr, "gemquad: could not fetch %s\n", f); });
+        [](const char* f) {
+          std::fprintf(stderr, "gemquad: could not fetch %s\n", f);
+          if (gLoop) gLoop->pageArrived();
+        });
   }
   return false;
 }
 
 void WebLoop::pageArrived() {
+  if (impl_->pagesOnTheirWay > 0) --impl_->pagesOnTheirWay;
   if (impl_->draw) impl_->draw->redrawAll();
   impl_->dirty = true;
   webWake();
@@ -262,6 +269,11 @@ void WebLoop::Impl::frame() {
       EM_ASM({ if (typeof Module.gqFirstFrame === 'function') Module.gqFirstFrame(); });
     }
     firstFrame = false;
+    // The first screen whole, with the art it asked for: the benchmarks' "first content".
+    if (!contentShown && !asked.empty() && pagesOnTheirWay == 0) {
+      contentShown = true;
+      phase("first content");
+    }
   }
   sleep();
 }
