@@ -1,10 +1,12 @@
 // The browser build in Debian's Chromium, headless, at a phone's size with a touch screen:
 // the page loads with no console error, the menu shows, sound waits for the first touch, a
 // touch on Play starts a round, a clear scores, the page hidden pauses the game, the profile
-// survives a reload, and a scripted play through ?script= passes.
+// survives a reload, a scripted play through ?script= passes, and a sign-up reaches the game
+// server on another origin through the browser's fetch.
 //   node tests/web/browser-test.mjs BUILD_DIR      (GQ_NODE_MODULES: where puppeteer-core is)
 // Prints one line per check and fails when any fails.
 import { createRequire } from 'node:module';
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -39,15 +41,21 @@ async function open(query = '') {
   const page = await browser.newPage();
   await page.emulate({ viewport: { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
     userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome Mobile Safari/537.36' });
-  const log = { errors: [], lines: [] };
+  const log = { errors: [], lines: [], serverAnswers: [] };
   page.on('console', (m) => {
     const text = m.text();
     log.lines.push(text);
-    if (m.type() === 'error' && !harmless.test(text)) log.errors.push(text);
+    // The game server's refusals (a store for a player without an account is a 404) are
+    // answers of its protocol, which the game handles; the browser still prints each one.
+    const from = (m.location() && m.location().url) || '';
+    const serverAnswer = gameServer && gameServer.address && from.startsWith(gameServer.address) &&
+      /^Failed to load resource: the server responded with a status of 4\d\d/.test(text);
+    if (serverAnswer) log.serverAnswers.push(`${text} (${from})`);
+    else if (m.type() === 'error' && !harmless.test(text)) log.errors.push(`${text}${from ? ' (' + from + ')' : ''}`);
   });
   page.on('pageerror', (e) => log.errors.push('page error: ' + e.message));
   page.on('requestfailed', (r) => log.errors.push('request failed: ' + r.url()));
-  await page.goto(base + query);
+  await page.goto(base + '?settings=test-settings.json' + query.replace(/^\?/, '&'));
   return { page, log };
 }
 async function firstFrame(page) {
@@ -81,6 +89,32 @@ function scriptEnd(log) {
   const quit = log.lines.find((l) => l.startsWith('gemquad-quit '));
   return quit === undefined ? null : Number(quit.split(' ')[1]);
 }
+
+// The studio's game server on another origin (another port), which the pages' settings name:
+// every page talks to a real server, as a player's would.
+async function startGameServer() {
+  const bin = process.env.GQ_SERVER || path.resolve(here, '../../build/server/gemquad-server');
+  check('the game server is built', fs.existsSync(bin), bin);
+  if (!fs.existsSync(bin)) return null;
+  const work = path.join(buildDir, 'test-server');
+  fs.rmSync(work, { recursive: true, force: true });
+  fs.mkdirSync(path.join(work, 'outbox'), { recursive: true });
+  const proc = spawn(bin, ['--listen', '127.0.0.1:0', '--db', `sqlite://${work}/s.db`, '--mail-outbox',
+    `${work}/outbox`, '--allow-origin', `http://127.0.0.1:${port}`, '--quiet'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  const address = await new Promise((resolve) => {
+    let text = '';
+    proc.stdout.on('data', (d) => {
+      text += d;
+      const m = /listening on (http:\/\/[^\s]+)/.exec(text);
+      if (m) resolve(m[1]);
+    });
+    setTimeout(() => resolve(null), 10000);
+  });
+  check('the game server starts', !!address);
+  fs.writeFileSync(path.join(buildDir, 'test-settings.json'), JSON.stringify({ serverBase: address }));
+  return { proc, work, address };
+}
+const gameServer = await startGameServer();
 
 try {
   // 1. A first visit with a script that makes a returning player and starts a round (saved).
@@ -163,11 +197,30 @@ try {
     check('no console error in the scripted play', log.errors.length === 0, log.errors.join(' | '));
     await page.close();
   }
+
+  // 4. The browser's HTTP against the studio's server on another origin (CORS): a sign-up.
+  {
+    const { page, log } = await open('?script=tests/web/scripts/sign-up.gqs');
+    await firstFrame(page);
+    const end = Date.now() + 30000;
+    while (scriptEnd(log) === null && Date.now() < end) await sleep(100);
+    const mails = gameServer ? fs.readdirSync(path.join(gameServer.work, 'outbox')) : [];
+    check('a sign-up reaches the game server across origins and its reply comes back',
+          scriptEnd(log) === 0 && mails.length === 1,
+          `status ${scriptEnd(log)}, ${mails.length} mail(s); ${log.lines.filter((l) => /expected|gemquad:/.test(l)).join(' | ')}`);
+    check('no console error in the sign-up', log.errors.length === 0, log.errors.join(' | '));
+    await page.close();
+  }
 } catch (e) {
   check('the browser test ran to its end', false, e.stack || String(e));
 } finally {
   await browser.close();
   server.close();
+  if (gameServer) {
+    gameServer.proc.kill('SIGTERM');
+    fs.rmSync(gameServer.work, { recursive: true, force: true });
+  }
+  fs.rmSync(path.join(buildDir, 'test-settings.json'), { force: true });
   fs.rmSync(profileDir, { recursive: true, force: true });
 }
 console.log(failures ? `browser test: ${failures} check(s) failed` : 'browser test: every check passed');

@@ -103,9 +103,12 @@ int start() {
 
   a.stage = std::make_unique<Stage>(a.scheduler, a.tweens, &a.text);
   a.sound = std::make_unique<SdlSound>(a.scheduler, a.clips.dir() + "/sounds");
+  // The system's name is the platform's ("Emscripten"), never the browser's user agent: the
+  // game reads a phone's network interfaces by the system's name, and the browser has one of
+  // its own.
   const std::uint64_t seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   a.platform = std::make_unique<Platform>(Platform{a.scheduler, a.tweens, *a.stage, a.clips, *a.store, *a.sound,
-                                                   a.http, a.interfaces, a.settings, WebPage::osDescription(), seed});
+                                                   a.http, a.interfaces, a.settings, SdlSystem::platformName(), seed});
   a.root = a.stage->addChild(std::make_unique<Gemquad>(*a.platform));
   a.root->start();
   phase("start");

@@ -51,19 +51,6 @@ bool WebPage::scriptWanted() { return !moduleText("gqScriptWanted").empty(); }
 
 bool WebPage::shown() { return EM_ASM_INT({ return document.hidden ? 0 : 1; }) != 0; }
 
-std::string WebPage::osDescription() {
-  char* s = reinterpret_cast<char*>(static_cast<std::intptr_t>(EM_ASM_INT({
-    var v = 'Web ' + navigator.userAgent;
-    var n = lengthBytesUTF8(v) + 1;
-    var p = _malloc(n);
-    stringToUTF8(v, p, n);
-    return p;
-  })));
-  std::string out = s ? s : "Web";
-  std::free(s);
-  return out;
-}
-
 void WebPage::started() {
   EM_ASM({
     if (typeof Module.gqStarted === 'function') Module.gqStarted();

@@ -24,8 +24,6 @@ class WebPage {
   static bool scriptWanted();
   // Whether the page is shown now (not in a background tab, not minimised).
   static bool shown();
-  // The browser's description (its user agent).
-  static std::string osDescription();
   // The game runs: the page fits the canvas and starts listening.
   static void started();
 };
