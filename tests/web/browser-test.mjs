@@ -177,6 +177,21 @@ try {
     s = await until(page, (x) => x.appPaused === false, 2000);
     check('the page hidden pauses the game, shown resumes it', hidden === true && s.appPaused === false,
           `hidden ${hidden}, shown ${s.appPaused}`);
+    // The canvas fills the page at the game's proportions, turned to a tablet's landscape too.
+    const fitted = async () => page.evaluate(() => {
+      const b = Module.canvas.getBoundingClientRect();
+      const bar = document.getElementById('bar').offsetHeight;
+      return { w: b.width, h: b.height, pw: innerWidth, ph: innerHeight - bar, bw: Module.canvas.width };
+    });
+    const portrait = await fitted();
+    await page.setViewport({ width: 1024, height: 768, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+    await sleep(300);
+    const landscape = await fitted();
+    const fits = (f) => Math.abs(f.w / f.h - 768 / 1280) < 0.01 && f.w <= f.pw + 0.5 && f.h <= f.ph + 0.5 &&
+      (Math.abs(f.w - f.pw) < 1.5 || Math.abs(f.h - f.ph) < 1.5);
+    check('the canvas is fitted to the page at its proportions, and again when the page turns',
+          fits(portrait) && fits(landscape) && landscape.bw !== portrait.bw,
+          `${JSON.stringify(portrait)} ${JSON.stringify(landscape)}`);
     check('no console error while playing', log.errors.length === 0, log.errors.join(' | '));
     await page.evaluate(() => Module.gqPersisted());
     await page.close();
