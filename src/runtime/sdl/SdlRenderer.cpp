@@ -90,6 +90,8 @@ SDL_Texture* SdlRenderer::page(int i) {
   if (i < 0 || static_cast<std::size_t>(i) >= pages_.size()) return nullptr;
   pageShownAt_[i] = SDL_GetTicks64();
   if (!pageTried_[i]) {
+    // A page still on its way shows nothing yet; it is asked for again at the next frame.
+    if (pageSource_ && !pageSource_(pageFiles_[i])) return nullptr;
     pageTried_[i] = true;
     flush();
     if (SDL_Surface* s = IMG_Load(pageFiles_[i].c_str())) {

@@ -43,6 +43,13 @@ class SdlRenderer {
   // The next frame is drawn whole (after the window was exposed or resized).
   void redrawAll() { fullNext_ = true; }
 
+  // Where the pages come from, when they are not all at hand from the start (the browser
+  // fetches them as screens need them): asked before a page is first read, it says whether the
+  // file is there; when not, the source fetches it and has the next frame drawn whole when it
+  // arrives (redrawAll). Without a source every page is read from its file at once.
+  using PageSource = std::function<bool(const std::string& file)>;
+  void setPageSource(PageSource source) { pageSource_ = std::move(source); }
+
   // Pixels per design unit at which the last frame was drawn.
   double pixelScale() const { return pixelScale_; }
 
@@ -87,6 +94,7 @@ class SdlRenderer {
   std::vector<SDL_Texture*> pages_;
   std::vector<std::string> pageFiles_;
   std::vector<bool> pageTried_;
+  PageSource pageSource_;
   std::vector<SDL_Point> pageSize_;
   std::unordered_map<std::string, SDL_Texture*> pictureTex_;  // pictures that came at run time
   SDL_Texture* runtimePicture(const std::string& key);

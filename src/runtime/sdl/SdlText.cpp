@@ -2,10 +2,15 @@
 
 #include <set>
 
+#ifdef __EMSCRIPTEN__
+// In the browser the faces come with the build, and there is no fontconfig nor libthai.
+using FcChar32 = char32_t;
+#else
 #include <thai/thbrk.h>
 #include <thai/thwbrk.h>
 
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -72,12 +77,37 @@ bool neutral(char32_t c) { return c == ' ' || c == 0x00A0 || (c >= 0x200B && c <
 
 constexpr const char* kScriptFaces[] = {"Latin", "Cyrillic", "Thai", "Chinese"};
 
+#ifdef __EMSCRIPTEN__
+// The faces the browser build ships (scripts/build-web.sh copies them from Debian's font
+// packages), per script face, best first.
+struct BundledFace {
+  const char* script;
+  bool bold;
+  const char* file;
+  int index;
+};
+const std::vector<BundledFace>& bundledFaces() {
+  static const std::vector<BundledFace> faces = {
+      {"Latin", false, "/fonts/NotoSans-Regular.ttf", 0},    {"Latin", true, "/fonts/NotoSans-Bold.ttf", 0},
+      {"Cyrillic", false, "/fonts/NotoSans-Regular.ttf", 0}, {"Cyrillic", true, "/fonts/NotoSans-Bold.ttf", 0},
+      {"Thai", false, "/fonts/Loma.ttf", 0},                 {"Thai", true, "/fonts/Loma-Bold.ttf", 0},
+      {"Chinese", false, "/fonts/wqy-microhei.ttc", 0},
+  };
+  return faces;
+}
+#endif
+
 }  // namespace
 
 // Where Thai, which writes its words together, may break: at word boundaries by libthai's
 // dictionary, for each run of Thai letters (code point indices into `cps`).
 std::set<std::size_t> thaiBreaks(const std::vector<char32_t>& cps) {
   std::set<std::size_t> out;
+#ifdef __EMSCRIPTEN__
+  // No dictionary in the browser: the letter rules below decide.
+  (void)cps;
+  return out;
+#else
   // The dictionary loads with the first Thai text, not before.
   if (std::none_of(cps.begin(), cps.end(), thai)) return out;
   static ThBrk* brk = th_brk_new(nullptr);
@@ -97,6 +127,7 @@ std::set<std::size_t> thaiBreaks(const std::vector<char32_t>& cps) {
     i = j;
   }
   return out;
+#endif
 }
 
 // The pieces between which a line may break: words at spaces; Chinese between any two
@@ -147,7 +178,9 @@ std::vector<SdlText::Piece> SdlText::breakable(const std::string& para) {
 
 SdlText::SdlText() {
   if (TTF_WasInit() || TTF_Init() == 0) ok_ = true;
+#ifndef __EMSCRIPTEN__
   FcInit();
+#endif
 }
 
 SdlText::~SdlText() {
@@ -163,6 +196,28 @@ const SdlText::Face& SdlText::face(const std::string& script, bool bold) {
 
   ScriptInfo info = scriptInfo(script);
   Face out;
+#ifdef __EMSCRIPTEN__
+  // The faces shipped with the page, under /fonts, in the order of the script's families:
+  // the first file there that holds the script's letters.
+  for (const BundledFace& b : bundledFaces()) {
+    if (b.script != script || b.bold != bold) continue;
+    if (TTF_Font* probe = ok_ ? TTF_OpenFontIndex(b.file, 16, b.index) : nullptr) {
+      bool holds = TTF_GlyphIsProvided32(probe, info.sample) != 0;
+      TTF_CloseFont(probe);
+      if (holds) {
+        out.file = b.file;
+        out.index = b.index;
+        break;
+      }
+    }
+  }
+  // A bold face that is not there is drawn from the regular one, made bold.
+  if (out.file.empty() && bold) {
+    out = face(script, false);
+    out.synthBold = !out.file.empty();
+  }
+  return faces_[key] = out;
+#else
   std::string list = info.families;
   std::size_t start = 0;
   // Try the preferred families in turn; fontconfig always answers with some face, so check
@@ -195,6 +250,7 @@ const SdlText::Face& SdlText::face(const std::string& script, bool bold) {
     FcPatternDestroy(pat);
   }
   return faces_[key] = out;
+#endif
 }
 
 std::string SdlText::faceFile(const std::string& script, bool bold) { return face(script, bold).file; }
