@@ -1,6 +1,7 @@
 #include "runtime/sdl/SdlRenderer.h"
 
 #include <SDL_image.h>
+#include "runtime/sdl/SdlFiles.h"
 
 #include <cmath>
 #include <algorithm>
@@ -94,7 +95,7 @@ SDL_Texture* SdlRenderer::page(int i) {
     if (pageSource_ && !pageSource_(pageFiles_[i])) return nullptr;
     pageTried_[i] = true;
     flush();
-    if (SDL_Surface* s = IMG_Load(pageFiles_[i].c_str())) {
+    if (SDL_Surface* s = IMG_Load_RW(SdlFiles::stream(pageFiles_[i]), 1)) {
       pageSize_[i] = {s->w, s->h};
       pages_[i] = SDL_CreateTextureFromSurface(r_, s);
       SDL_FreeSurface(s);

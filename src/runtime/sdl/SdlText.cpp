@@ -14,6 +14,9 @@ using FcChar32 = char32_t;
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#include "runtime/sdl/SdlFiles.h"
 
 namespace gq {
 
@@ -176,17 +179,65 @@ std::vector<SdlText::Piece> SdlText::breakable(const std::string& para) {
   return out;
 }
 
-SdlText::SdlText() {
+SdlText::SdlText(FaceFinder finder) : finder_(std::move(finder)) {
   if (TTF_WasInit() || TTF_Init() == 0) ok_ = true;
-#ifndef __EMSCRIPTEN__
-  FcInit();
-#endif
 }
 
 SdlText::~SdlText() {
   for (auto& [k, f] : fonts_)
     if (f) TTF_CloseFont(f);
   fonts_.clear();
+}
+
+#ifdef __EMSCRIPTEN__
+// The browser has no fontconfig: its faces are the ones shipped with the page.
+SdlText::Found SdlText::fontconfigFace(const std::string&, bool, char32_t) { return {}; }
+#else
+SdlText::Found SdlText::fontconfigFace(const std::string& family, bool bold, char32_t sample) {
+  static const bool ready = FcInit();
+  Found out;
+  if (!ready) return out;
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res;
+  // fontconfig always answers with some face: check that the answer holds the letter.
+  FcPattern* match = FcFontMatch(nullptr, pat, &res);
+  if (match) {
+    FcChar8* file = nullptr;
+    FcCharSet* cs = nullptr;
+    int index = 0, weight = 0;
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+        FcPatternGetCharSet(match, FC_CHARSET, 0, &cs) == FcResultMatch && FcCharSetHasChar(cs, sample)) {
+      out.file = reinterpret_cast<const char*>(file);
+      out.index = index;
+      out.bold = weight >= FC_WEIGHT_DEMIBOLD;
+    }
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pat);
+  return out;
+}
+#endif
+
+SdlText::Face SdlText::shippedFace(bool bold) const {
+  Face f;
+  if (shipped_.empty()) return f;
+  f.file = shipped_;
+  f.synthBold = bold;
+  f.shipped = true;
+  return f;
+}
+
+void SdlText::warnShipped(const std::string& script, const std::string& why) {
+  if (warned_ || shipped_.empty()) return;
+  warned_ = true;
+  std::fprintf(stderr, "gemquad: %s for %s text: drawing with the face shipped in %s\n", why.c_str(),
+               script.c_str(), shipped_.c_str());
 }
 
 const SdlText::Face& SdlText::face(const std::string& script, bool bold) {
@@ -220,34 +271,21 @@ const SdlText::Face& SdlText::face(const std::string& script, bool bold) {
 #else
   std::string list = info.families;
   std::size_t start = 0;
-  // Try the preferred families in turn; fontconfig always answers with some face, so check
-  // that the answer holds the script's letters.
+  // The preferred families in turn.
   while (start <= list.size() && out.file.empty()) {
     std::size_t comma = list.find(',', start);
     std::string family = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     start = comma == std::string::npos ? list.size() + 1 : comma + 1;
-    FcPattern* pat = FcPatternCreate();
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult res;
-    FcPattern* match = FcFontMatch(nullptr, pat, &res);
-    if (match) {
-      FcChar8* file = nullptr;
-      FcCharSet* cs = nullptr;
-      int index = 0, weight = 0;
-      FcPatternGetInteger(match, FC_INDEX, 0, &index);
-      FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-          FcPatternGetCharSet(match, FC_CHARSET, 0, &cs) == FcResultMatch && FcCharSetHasChar(cs, info.sample)) {
-        out.file = reinterpret_cast<const char*>(file);
-        out.index = index;
-        out.synthBold = bold && weight < FC_WEIGHT_DEMIBOLD;
-      }
-      FcPatternDestroy(match);
+    Found found = finder_ ? finder_(family, bold, info.sample) : Found{};
+    if (!found.file.empty()) {
+      out.file = found.file;
+      out.index = found.index;
+      out.synthBold = bold && !found.bold;
     }
-    FcPatternDestroy(pat);
+  }
+  if (out.file.empty() && !shipped_.empty()) {
+    warnShipped(script, "no installed face");
+    out = shippedFace(bold);
   }
   return faces_[key] = out;
 #endif
@@ -257,20 +295,30 @@ std::string SdlText::faceFile(const std::string& script, bool bold) { return fac
 
 TTF_Font* SdlText::font(const TextFormat& f, int px) { return font(f.font, f.bold, px); }
 
+TTF_Font* SdlText::open(const Face& fc, int px) {
+  if (!ok_ || fc.file.empty()) return nullptr;
+  // Every face, an installed one too, through SDL's streams; the font closes its stream.
+  SDL_RWops* rw = SdlFiles::stream(fc.file);
+  return rw ? TTF_OpenFontIndexRW(rw, 1, px, fc.index) : nullptr;
+}
+
 TTF_Font* SdlText::font(const std::string& faceName, bool bold, int px) {
   px = std::clamp(px, 4, 512);
   auto key = std::make_tuple(faceName, bold, px);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
-  const Face& fc = face(faceName, bold);
-  TTF_Font* font = nullptr;
-  if (ok_ && !fc.file.empty()) {
-    font = TTF_OpenFontIndex(fc.file.c_str(), px, fc.index);
-    if (font) {
-      if (fc.synthBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-      TTF_SetFontScriptName(font, scriptInfo(faceName).hbScript);
-      TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    }
+  Face fc = face(faceName, bold);
+  TTF_Font* font = open(fc, px);
+  if (!font && ok_ && !fc.shipped && !shipped_.empty()) {
+    // The installed face does not open: the shipped one stands for it from now on.
+    warnShipped(faceName, "the face " + fc.file + " does not open");
+    fc = faces_[std::make_pair(faceName, bold)] = shippedFace(bold);
+    font = open(fc, px);
+  }
+  if (font) {
+    if (fc.synthBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    TTF_SetFontScriptName(font, scriptInfo(faceName).hbScript);
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   }
   // Never dropped while a text is being laid out: runs hold these pointers.
   if (fonts_.size() > 96 && !inUse_) {
