@@ -13,6 +13,7 @@
 #include "display/BoardTutorial.h"
 #include "display/CursedTime.h"
 #include "display/LevelView.h"
+#include "display/fx/BoardFx.h"
 #include "engine/Levels.h"
 #include "engine/Round.h"
 #include "runtime/DisplayObject.h"
@@ -132,11 +133,13 @@ class Panel : public Clip {
   BoardTutorial tutorial;
 
   // ---- view ----
-  void animPuntos(const std::string& text, double x, double y);
+  DisplayObject* animPuntos(const std::string& text, double x, double y);
   void quitaAnimPuntos(DisplayObject* popup);
 
   // ---- the Cursed Time bonus board ----
   CursedTimeBanners cursedTime;
+  // What a move draws on top of the rules: flashes, shards, the trace, the kick.
+  BoardFx fx;
   void showComboEnter();
   void finShowComboEnter();
   // The main board takes the bonus board's points and resumes.
@@ -160,6 +163,7 @@ class Panel : public Clip {
   friend class BoardTutorial;
   friend class LevelView;
   friend class CursedTimeBanners;
+  friend class BoardFx;
 
   void init();
   Bloque* makeTile(int fila, int col, double y);
