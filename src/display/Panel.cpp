@@ -392,10 +392,7 @@ void Panel::lanzaAnimAsync() {
     Bloque* b = bloques[cell.fila][cell.col];
     double target = cellCenter(cell.fila, cell.col).y;
     if (b && std::ceil(b->y) != std::ceil(target)) {
-      TweenOptions o;
-      o.onComplete = [b] { b->suenaFichaCae(); };
-      double secs = 0.1 + padre->misc.aleatorioReal(0, 0.1);
-      padre->platform.tweens.to(*b, {{Prop::Y, target}}, secs, o);
+      startFall(b, target, 0.1 + padre->misc.aleatorioReal(0, 0.1));
       break;
     }
   }
@@ -403,6 +400,26 @@ void Panel::lanzaAnimAsync() {
     fallTimer_.stop();
     padre->platform.scheduler.after(500, [this] { finAnimCae(); }, life());
   }
+}
+
+// A tile glides down to its cell. The tile below it in the column started earlier; so that a
+// faster tile never runs into it, this one lands no sooner than that one and keeps a cell above
+// it all the way down.
+void Panel::startFall(Bloque* b, double target, double secs) {
+  Bloque* below = b->fila + 1 < maxTiles ? bloques[b->fila + 1][b->col] : nullptr;
+  if (below && below->landsAt > now()) secs = std::max(secs, (below->landsAt - now()) / 1000.0);
+  b->landsAt = now() + secs * 1000.0;
+  TweenOptions o;
+  o.onComplete = [b] {
+    b->landsAt = 0;
+    b->suenaFichaCae();
+    b->squash();
+  };
+  if (below)
+    o.onStep = [b, below, alive = below->life()] {
+      if (!alive.expired()) b->y = std::min(b->y, below->y - fw);
+    };
+  padre->platform.tweens.to(*b, {{Prop::Y, target}}, secs, o);
 }
 
 void Panel::finAnimCae() {

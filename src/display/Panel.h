@@ -181,6 +181,7 @@ class Panel : public Clip {
   void touchCannonball(Bloque* tile);
   void startShake();
   void startClearWait();
+  void startFall(Bloque* b, double target, double secs);
   void showFlames();
   std::unique_ptr<Clip> popup(const std::string& name, const std::string& text);
   void showBurst(bool fade);
