@@ -410,6 +410,7 @@ void Panel::startFall(Bloque* b, double target, double secs) {
   if (below && below->landsAt > now()) secs = std::max(secs, (below->landsAt - now()) / 1000.0);
   b->landsAt = now() + secs * 1000.0;
   TweenOptions o;
+  o.ease = Ease{EaseKind::Quad, EaseDir::In};  // falling, as a dropped jewel gathers speed
   o.onComplete = [b] {
     b->landsAt = 0;
     b->suenaFichaCae();
