@@ -34,8 +34,8 @@ BoardFx::Look BoardFx::lookFor(std::int64_t points) {
     std::int64_t from;
     Look look;
   } steps[] = {
-      {5000, {2.0, {120, 235, 255}, 1.1, true}},
-      {1500, {1.7, {255, 110, 190}, 0.8, true}},
+      {5000, {2.0, {120, 235, 255}, 1.1, false}},
+      {1500, {1.7, {255, 110, 190}, 0.8, false}},
       {400, {1.4, {255, 160, 50}, 0.5, false}},
       {100, {1.2, {255, 222, 110}, 0.25, false}},
   };
@@ -62,8 +62,12 @@ void BoardFx::tileTaken(unsigned kind, Point at, unsigned taken) {
   const double fw = Panel::fw;
 
   // The flash: a burst of light of the tile's colour with a white heart, gone in a blink.
+  // A large clear lights many cells at once: there each flash is one smaller disc.
   auto flash = std::make_unique<Shape>("clearFlash");
-  flash->circle(0, 0, fw * 0.5, c, 0.55).circle(0, 0, fw * 0.32, kWhite, 0.9);
+  if (taken <= kKickFrom)
+    flash->circle(0, 0, fw * 0.5, c, 0.55).circle(0, 0, fw * 0.32, kWhite, 0.9);
+  else
+    flash->circle(0, 0, fw * 0.36, kWhite, 0.8);
   flash->x = at.x;
   flash->y = at.y;
   flash->scaleX = flash->scaleY = 0.6;
@@ -222,7 +226,7 @@ void BoardFx::timesUp() {
   over->mouseChildren = false;
 
   auto red = std::make_unique<Shape>("timesUpFlash");
-  red->rect(0, 0, Panel::kBackgroundW, Panel::kBackgroundH, Color{200, 20, 30}, 0.45);
+  red->rect(0, 0, Panel::kBackgroundW, Panel::kBackgroundH, Color{200, 20, 30}, 0.55);
   DisplayObject* flash = over->addChild(std::move(red));
 
   auto clock = board_.popup("timesUpClock", "00:00");
@@ -236,7 +240,7 @@ void BoardFx::timesUp() {
   DisplayObject* raw = board_.addChild(std::move(over));
   TweenOptions fl;
   fl.ease = Ease::quadOut();
-  tw.to(*flash, {{Prop::Alpha, 0.0}}, 0.6, fl);
+  tw.to(*flash, {{Prop::Alpha, 0.0}}, 0.8, fl);
   TweenOptions grow;
   grow.ease = Ease::elasticOut();
   tw.to(*c, {{Prop::ScaleX, 1.6}, {Prop::ScaleY, 1.6}}, 0.6, grow);
