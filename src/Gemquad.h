@@ -169,12 +169,14 @@ class Gemquad : public Clip {
   static constexpr const char* kFxAlert = "alert";      // the message dialog opens
   static constexpr const char* kFxDing = "ding";        // a star flies into the level bar
   static constexpr const char* kFxLevelUp = "levelUp";  // the level-up panel shows
+  static constexpr const char* kFxTick = "tick";        // one of a round's last seconds goes
   struct Effect {
     const char* name;
     const char* asset;
   };
   static constexpr Effect kEffects[] = {{kFxAlert, "Alert"}, {kFxOk, "ClearOK"}, {kFxError, "ClearError"},
-                                        {kFxBoom, "Boom"},   {kFxDing, "Ding"},  {kFxLevelUp, "LevelUp"}};
+                                        {kFxBoom, "Boom"},   {kFxDing, "Ding"},  {kFxLevelUp, "LevelUp"},
+                                        {kFxTick, "Tick"}};
   // Index 0 the main track, index 1 the bonus track.
   std::array<MusicTrack, 2> gameMusic{MusicTrack{platform.sound, platform.tweens, kMainTrack},
                                       MusicTrack{platform.sound, platform.tweens, kBonusTrack}};

@@ -33,6 +33,7 @@ Panel::Panel(Gemquad* owner, unsigned gameTime_, unsigned helpTime_, double base
       levelView(*this),
       tutorial(*this),
       cursedTime(*this),
+      fx(*this),
       loopGame_(owner->platform.scheduler, 1000),
       fallTimer_(owner->platform.scheduler, 20),
       boomTime_(owner->platform.scheduler, 50) {
@@ -109,6 +110,11 @@ void Panel::init() {
 
   background_ = addChild(std::move(fondo));
   background_->addChild(std::move(layer));
+  auto fxLayer = std::make_unique<DisplayObject>("tileFx");
+  fxLayer->x = kBoardX;
+  fxLayer->y = kBoardY;
+  fxLayer->mouseEnabled = fxLayer->mouseChildren = false;
+  fx.attach(background_->addChild(std::move(fxLayer)));
   tileClip_ = background_->addChild(std::move(clip));
   background_->addChild(std::move(bar));
   background_->addChild(std::move(timeBar));
@@ -277,9 +283,10 @@ void Panel::playClear(const ClearOutcome& out, bool touched) {
     Bloque* t = bloques[step.cell.fila][step.cell.col];
     if (!t) continue;
     t->listen(GameEvents::BLOCK_CLEARED, this, [this](const std::string&, GameEvents&) { bloqueFinClear(); });
-    if (step.what == ClearStep::Shrink)
+    if (step.what == ClearStep::Shrink) {
       t->clear();
-    else
+      fx.tileTaken(t->tipo(), cellCenter(step.cell.fila, step.cell.col), out.taken());
+    } else
       t->explode(step.delay);
     ++toClear;
   }
@@ -293,7 +300,9 @@ void Panel::playClear(const ClearOutcome& out, bool touched) {
   // The pop-up goes midway between the centres of the area's corner tiles.
   const Area& a = out.area;
   Point from = cellCenter(a.filaIni, a.colIni), to = cellCenter(a.filaFin - 1, a.colFin - 1);
-  animPuntos(out.popup, (from.x + to.x) / 2, (from.y + to.y) / 2);
+  fx.dress(animPuntos(out.popup, (from.x + to.x) / 2, (from.y + to.y) / 2), out.popup, out.points);
+  if (!touched) fx.trace(a);
+  if (!out.explodes) fx.kick(out.taken());
   if (touched) {
     showBurst(true);
   } else if (out.explodes) {
@@ -385,10 +394,7 @@ void Panel::lanzaAnimAsync() {
     Bloque* b = bloques[cell.fila][cell.col];
     double target = cellCenter(cell.fila, cell.col).y;
     if (b && std::ceil(b->y) != std::ceil(target)) {
-      TweenOptions o;
-      o.onComplete = [b] { b->suenaFichaCae(); };
-      double secs = 0.1 + padre->misc.aleatorioReal(0, 0.1);
-      padre->platform.tweens.to(*b, {{Prop::Y, target}}, secs, o);
+      startFall(b, target, 0.1 + padre->misc.aleatorioReal(0, 0.1));
       break;
     }
   }
@@ -396,6 +402,27 @@ void Panel::lanzaAnimAsync() {
     fallTimer_.stop();
     padre->platform.scheduler.after(500, [this] { finAnimCae(); }, life());
   }
+}
+
+// A tile glides down to its cell. The tile below it in the column started earlier; so that a
+// faster tile never runs into it, this one lands no sooner than that one and keeps a cell above
+// it all the way down.
+void Panel::startFall(Bloque* b, double target, double secs) {
+  Bloque* below = b->fila + 1 < maxTiles ? bloques[b->fila + 1][b->col] : nullptr;
+  if (below && below->landsAt > now()) secs = std::max(secs, (below->landsAt - now()) / 1000.0);
+  b->landsAt = now() + secs * 1000.0;
+  TweenOptions o;
+  o.ease = Ease{EaseKind::Quad, EaseDir::In};  // falling, as a dropped jewel gathers speed
+  o.onComplete = [b] {
+    b->landsAt = 0;
+    b->suenaFichaCae();
+    b->squash();
+  };
+  if (below)
+    o.onStep = [b, below, alive = below->life()] {
+      if (!alive.expired()) b->y = std::min(b->y, below->y - fw);
+    };
+  padre->platform.tweens.to(*b, {{Prop::Y, target}}, secs, o);
 }
 
 void Panel::finAnimCae() {
@@ -469,6 +496,7 @@ void Panel::finGame() {
   padre->localScore->pushScore(round.score());
   setTilesTouchable(false);
   levelView.starsCounter = 0;
+  fx.timesUp();
 }
 
 // The veil over the whole board, the score bar and its pause button included; the board's
@@ -701,8 +729,8 @@ std::unique_ptr<Clip> Panel::popup(const std::string& name, const std::string& t
   return pop;
 }
 
-void Panel::animPuntos(const std::string& text, double px, double py) {
-  if (!background_) return;
+DisplayObject* Panel::animPuntos(const std::string& text, double px, double py) {
+  if (!background_) return nullptr;
   auto pop = popup("showPuntos", text);
   pop->x = tileLayer_->x + px;
   pop->y = tileLayer_->y + py;
@@ -715,6 +743,7 @@ void Panel::animPuntos(const std::string& text, double px, double py) {
   grow.onComplete = [this, raw] { quitaAnimPuntos(raw); };
   tw.to(*raw, {{Prop::ScaleX, 2}, {Prop::ScaleY, 2}}, 1.0, grow);
   countScoreUp();
+  return raw;
 }
 
 // The score on display counts up to the score over a second.

@@ -14,6 +14,7 @@
 #include "display/CursedTime.h"
 #include "display/LevelView.h"
 #include "display/RoundShelf.h"
+#include "display/fx/BoardFx.h"
 #include "engine/Levels.h"
 #include "engine/Round.h"
 #include "runtime/DisplayObject.h"
@@ -137,11 +138,13 @@ class Panel : public Clip {
   BoardTutorial tutorial;
 
   // ---- view ----
-  void animPuntos(const std::string& text, double x, double y);
+  DisplayObject* animPuntos(const std::string& text, double x, double y);
   void quitaAnimPuntos(DisplayObject* popup);
 
   // ---- the Cursed Time bonus board ----
   CursedTimeBanners cursedTime;
+  // What a move draws on top of the rules: flashes, shards, the trace, the kick.
+  BoardFx fx;
   void showComboEnter();
   void finShowComboEnter();
   // The main board takes the bonus board's points and resumes.
@@ -167,6 +170,7 @@ class Panel : public Clip {
   friend class BoardTutorial;
   friend class LevelView;
   friend class CursedTimeBanners;
+  friend class BoardFx;
 
   void init();
   Bloque* makeTile(int fila, int col, double y);
@@ -184,6 +188,7 @@ class Panel : public Clip {
   void touchCannonball(Bloque* tile);
   void startShake();
   void startClearWait();
+  void startFall(Bloque* b, double target, double secs);
   void showFlames();
   std::unique_ptr<Clip> popup(const std::string& name, const std::string& text);
   void showBurst(bool fade);
