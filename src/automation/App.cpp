@@ -16,6 +16,7 @@
 #include "automation/Numbers.h"
 #include "automation/Options.h"
 #include "automation/Script.h"
+#include "automation/ScriptDriver.h"
 #include "gemquad_icon.h"
 #include "runtime/AppLoop.h"
 #include "runtime/BoundedRead.h"
@@ -85,21 +86,6 @@ void phase(const char* name) {
   if (on) std::fprintf(stderr, "phase %s %.1f\n", name, realMs() - gStartMs);
 }
 
-// A script as the loops' driver: it says what went wrong when it stops short.
-class ScriptDriver : public Driver {
- public:
-  explicit ScriptDriver(std::unique_ptr<Script> script) : script_(std::move(script)) {}
-  std::optional<double> step() override {
-    Script::Status st = script_->step();
-    if (st == Script::Status::Waiting) return script_->waitMs();
-    if (st != Script::Status::Done) std::fprintf(stderr, "%s\n", script_->message().c_str());
-    return std::nullopt;
-  }
-  int exitCode() const override { return script_->exitCode(); }
-
- private:
-  std::unique_ptr<Script> script_;
-};
 
 // The script named on the command line, playing `root`, writing its screenshots with `shot`
 // and sending the system's life events with `appEvent`; null (said on stderr) when it cannot be read.

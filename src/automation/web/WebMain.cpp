@@ -11,6 +11,7 @@
 
 #include "Gemquad.h"
 #include "automation/Script.h"
+#include "automation/ScriptDriver.h"
 #include "data/PlayerData.h"
 #include "display/Panel.h"
 #include "runtime/AppLoop.h"
@@ -31,21 +32,6 @@ namespace gq {
 
 namespace {
 
-// A script as the loop's driver, as on the desktop: it says what went wrong when it stops short.
-class ScriptDriver : public Driver {
- public:
-  explicit ScriptDriver(std::unique_ptr<Script> script) : script_(std::move(script)) {}
-  std::optional<double> step() override {
-    Script::Status st = script_->step();
-    if (st == Script::Status::Waiting) return script_->waitMs();
-    if (st != Script::Status::Done) std::fprintf(stderr, "%s\n", script_->message().c_str());
-    return std::nullopt;
-  }
-  int exitCode() const override { return script_->exitCode(); }
-
- private:
-  std::unique_ptr<Script> script_;
-};
 
 // Everything the game lives on, for as long as the page.
 struct WebApp {
