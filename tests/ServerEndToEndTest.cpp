@@ -22,6 +22,7 @@
 #include "runtime/Platform.h"
 #include "runtime/headless/NullSound.h"
 #include "runtime/sdl/CurlHttp.h"
+#include "OnlineGame.h"
 #include "server/Harness.h"
 
 namespace gq {
@@ -32,31 +33,10 @@ using nlohmann::json;
 using test::ServerProcess;
 
 // One device: the game with libcurl HTTP and an empty store, pointed at `base`.
-struct Device {
-  Scheduler scheduler;
-  Tweens tweens{scheduler};
-  ClipLibrary clips;
-  MemoryStore store;
-  NullSound sound{scheduler};
-  CurlHttpClient http{scheduler};
-  FixedInterfaces interfaces;
-  Settings settings;
-  Stage stage{scheduler, tweens};
-  std::unique_ptr<Platform> platform;
-  Gemquad* root = nullptr;
-
-  Device(const std::string& base, json sandbox = json::object()) {
-    clips.load(GEMQUAD_ASSET_DIR);
-    interfaces.parse("wifi0:up");
-    settings.serverBase = base;
-    settings.sandbox = std::move(sandbox);
-    platform = std::make_unique<Platform>(
-        Platform{scheduler, tweens, stage, clips, store, sound, http, interfaces, settings, "Linux", 3});
-    root = stage.addChild(std::make_unique<Gemquad>(*platform));
+struct Device : test::OnlineGame {
+  Device(const std::string& base, json sandbox = json::object()) : OnlineGame(base, std::move(sandbox)) {
     root->start();
   }
-  ~Device() { stage.removeChildren(); }
-  PlayerData& profile() { return *root->playerData; }
 
   // Lets `ms` of game time pass. While requests are out, game time follows the wall clock, so
   // the replies come in at the moment they would on a device.

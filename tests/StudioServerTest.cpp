@@ -25,6 +25,7 @@
 #include "runtime/Platform.h"
 #include "runtime/headless/NullSound.h"
 #include "runtime/sdl/CurlHttp.h"
+#include "OnlineGame.h"
 
 namespace gq {
 namespace {
@@ -108,30 +109,8 @@ struct Studio {
 };
 
 // A game whose HTTP is libcurl, talking to the studio above.
-struct Online {
-  Scheduler scheduler;
-  Tweens tweens{scheduler};
-  ClipLibrary clips;
-  MemoryStore store;
-  NullSound sound{scheduler};
-  CurlHttpClient http{scheduler};
-  FixedInterfaces interfaces;
-  Settings settings;
-  Stage stage{scheduler, tweens};
-  std::unique_ptr<Platform> platform;
-  Gemquad* root = nullptr;
-
-  explicit Online(const Studio& studio, json sandbox = json::object()) {
-    clips.load(GEMQUAD_ASSET_DIR);
-    interfaces.parse("wifi0:up");
-    settings.serverBase = studio.url("");
-    settings.sandbox = std::move(sandbox);
-    platform = std::make_unique<Platform>(
-        Platform{scheduler, tweens, stage, clips, store, sound, http, interfaces, settings, "Linux", 3});
-    root = stage.addChild(std::make_unique<Gemquad>(*platform));
-  }
-  ~Online() { stage.removeChildren(); }
-  PlayerData& profile() { return *root->playerData; }
+struct Online : test::OnlineGame {
+  explicit Online(const Studio& studio, json sandbox = json::object()) : OnlineGame(studio.url(""), std::move(sandbox)) {}
   // Frames until `done`; between frames, a wait on the connections of the requests out (the
   // server is on another thread).
   template <class Done>
