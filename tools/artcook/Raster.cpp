@@ -127,8 +127,19 @@ double boundsGrid(const std::vector<double>& scales) {
   return 1;
 }
 
-std::optional<Picture> rasterize(const PictureSource& source, const std::filesystem::path& baseFile,
-                                 const std::vector<double>& scales) {
+// What one scale drew, on that scale's pixel grid: the bitmaps are cut out of these. No surface
+// when nothing showed at that scale.
+struct Drawing {
+  Surface surf;
+  double ox = 0, oy = 0;
+  PixelBox box;
+};
+
+void DrawingDeleter::operator()(Drawing* d) const { delete d; }
+
+DrawingPtr drawAtScale(const PictureSource& source, const std::filesystem::path& baseFile,
+                       const std::vector<double>& scales, std::size_t k) {
+  DrawingPtr out(new Drawing);
   Handle handle = load(source, baseFile);
   RsvgHandle* h = handle.get();
   gboolean hasW, hasH, hasVb;
@@ -145,43 +156,43 @@ std::optional<Picture> rasterize(const PictureSource& source, const std::filesys
   GError* err = nullptr;
   if (!rsvg_handle_get_geometry_for_layer(h, nullptr, &atOrigin, &ink, &logical, &err))
     throw CookError(source.where + ": librsvg cannot measure it: " + takeMessage(err));
-  if (ink.width <= 0 && ink.height <= 0) return std::nullopt;
+  if (ink.width <= 0 && ink.height <= 0) return out;
   ink.x += viewBox.x;
   ink.y += viewBox.y;
 
-  // What each scale drew, on that scale's pixel grid: the bitmaps are cut out of these.
-  struct Probe {
-    Surface surf;
-    double ox = 0, oy = 0;
-  };
-  std::vector<Probe> probes(scales.size());
+  const double s = scales[k];
+  // Enough for a filter with the default region (10 % around the shape) at the first try.
+  double margin = std::max(4.0, 0.125 * std::max(ink.width, ink.height));
+  for (;;) {
+    // On whole pixels of this scale, so the bitmap can be cut from it at the snapped bounds.
+    double ox = std::floor((ink.x - margin) * s) / s, oy = std::floor((ink.y - margin) * s) / s;
+    int w = static_cast<int>(std::ceil((ink.x + ink.width + margin - ox) * s));
+    int hgt = static_cast<int>(std::ceil((ink.y + ink.height + margin - oy) * s));
+    if (w > kMaxSide || hgt > kMaxSide)
+      throw CookError(source.where + ": the picture spreads over more than " + std::to_string(kMaxSide) +
+                      " pixels; is a filter region unbounded?");
+    Surface probe = render(h, source, viewBox, s, ox, oy, w, hgt);
+    PixelBox box = inkBox(probe.get());
+    if (box.empty()) return out;
+    if (box.x0 > 0 && box.y0 > 0 && box.x1 < w - 1 && box.y1 < hgt - 1) {
+      *out = {std::move(probe), ox, oy, box};
+      return out;
+    }
+    margin *= 2;
+  }
+}
+
+std::optional<Picture> assemble(const std::vector<DrawingPtr>& drawings, const std::vector<double>& scales) {
   double lo[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
   double hi[2] = {-lo[0], -lo[1]};
   for (std::size_t k = 0; k < scales.size(); ++k) {
+    const Drawing& d = *drawings[k];
+    if (!d.surf) continue;
     const double s = scales[k];
-    // Enough for a filter with the default region (10 % around the shape) at the first try.
-    double margin = std::max(4.0, 0.125 * std::max(ink.width, ink.height));
-    for (;;) {
-      // On whole pixels of this scale, so the bitmap can be cut from it at the snapped bounds.
-      double ox = std::floor((ink.x - margin) * s) / s, oy = std::floor((ink.y - margin) * s) / s;
-      int w = static_cast<int>(std::ceil((ink.x + ink.width + margin - ox) * s));
-      int hgt = static_cast<int>(std::ceil((ink.y + ink.height + margin - oy) * s));
-      if (w > kMaxSide || hgt > kMaxSide)
-        throw CookError(source.where + ": the picture spreads over more than " + std::to_string(kMaxSide) +
-                        " pixels; is a filter region unbounded?");
-      Surface probe = render(h, source, viewBox, s, ox, oy, w, hgt);
-      PixelBox box = inkBox(probe.get());
-      if (box.empty()) break;
-      if (box.x0 > 0 && box.y0 > 0 && box.x1 < w - 1 && box.y1 < hgt - 1) {
-        lo[0] = std::min(lo[0], ox + box.x0 / s);
-        lo[1] = std::min(lo[1], oy + box.y0 / s);
-        hi[0] = std::max(hi[0], ox + (box.x1 + 1) / s);
-        hi[1] = std::max(hi[1], oy + (box.y1 + 1) / s);
-        probes[k] = {std::move(probe), ox, oy};
-        break;
-      }
-      margin *= 2;
-    }
+    lo[0] = std::min(lo[0], d.ox + d.box.x0 / s);
+    lo[1] = std::min(lo[1], d.oy + d.box.y0 / s);
+    hi[0] = std::max(hi[0], d.ox + (d.box.x1 + 1) / s);
+    hi[1] = std::max(hi[1], d.oy + (d.box.y1 + 1) / s);
   }
   if (!(lo[0] < hi[0] && lo[1] < hi[1])) return std::nullopt;
 
@@ -196,15 +207,22 @@ std::optional<Picture> rasterize(const PictureSource& source, const std::filesys
   for (std::size_t k = 0; k < scales.size(); ++k) {
     const double s = scales[k];
     int w = static_cast<int>(std::lround((x1 - x0) * s)), hgt = static_cast<int>(std::lround((y1 - y0) * s));
-    const Probe& p = probes[k];
-    if (!p.surf) {  // drew nothing at this scale (but did at another)
+    const Drawing& d = *drawings[k];
+    if (!d.surf) {  // drew nothing at this scale (but did at another)
       pic.bitmaps.push_back({w, hgt, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * hgt * 4, 0)});
       continue;
     }
-    int left = static_cast<int>(std::lround((x0 - p.ox) * s)), top = static_cast<int>(std::lround((y0 - p.oy) * s));
-    pic.bitmaps.push_back(straighten(p.surf.get(), left, top, w, hgt));
+    int left = static_cast<int>(std::lround((x0 - d.ox) * s)), top = static_cast<int>(std::lround((y0 - d.oy) * s));
+    pic.bitmaps.push_back(straighten(d.surf.get(), left, top, w, hgt));
   }
   return pic;
+}
+
+std::optional<Picture> rasterize(const PictureSource& source, const std::filesystem::path& baseFile,
+                                 const std::vector<double>& scales) {
+  std::vector<DrawingPtr> drawings;
+  for (std::size_t k = 0; k < scales.size(); ++k) drawings.push_back(drawAtScale(source, baseFile, scales, k));
+  return assemble(drawings, scales);
 }
 
 }  // namespace artcook

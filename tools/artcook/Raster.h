@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -30,5 +31,17 @@ double boundsGrid(const std::vector<double>& scales);
 // nullopt when the picture draws nothing at any scale. baseFile resolves relative <image> links.
 std::optional<Picture> rasterize(const PictureSource& source, const std::filesystem::path& baseFile,
                                  const std::vector<double>& scales);
+
+// rasterize() in two steps, so that the scales of one picture can be drawn on threads of their
+// own: drawAtScale() for each scale (each with a librsvg handle of its own), then assemble()
+// the drawings of all of them, in the order of the scales.
+struct Drawing;
+struct DrawingDeleter {
+  void operator()(Drawing* d) const;
+};
+using DrawingPtr = std::unique_ptr<Drawing, DrawingDeleter>;
+DrawingPtr drawAtScale(const PictureSource& source, const std::filesystem::path& baseFile,
+                       const std::vector<double>& scales, std::size_t k);
+std::optional<Picture> assemble(const std::vector<DrawingPtr>& drawings, const std::vector<double>& scales);
 
 }  // namespace artcook

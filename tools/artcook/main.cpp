@@ -1,8 +1,13 @@
 // artcook: bakes the art files under clips/ into texture atlases and a manifest of display
 // trees for the game (see clips/README.md).
 //
-//   artcook --out DIR [--scales 1,2] FILE.svg...
+//   artcook --out DIR [--scales 1,2] [--threads N] [--cache DIR] [--times] FILE.svg...
 
+#include <cstdlib>
+#include <limits>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstring>
 #include <iostream>
 #include <sstream>
@@ -14,8 +19,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: artcook --out DIR [--scales 1,2] FILE.svg...\n"
-    "Writes DIR/manifest.json and DIR/atlas-<scale>-<n>.png. With no files the manifest is empty.\n";
+    "usage: artcook --out DIR [--scales 1,2] [--threads N] [--cache DIR] [--times] FILE.svg...\n"
+    "Writes DIR/manifest.json and DIR/atlas-<scale>-<n>.png. With no files the manifest is empty.\n"
+    "  --threads N  draw and write on N threads (default: one per core)\n"
+    "  --cache DIR  keep drawn pictures in DIR; an unchanged picture is read back, not drawn again\n"
+    "  --times      report on stderr where the time went\n";
 
 int usageError(const std::string& msg) {
   std::cerr << "artcook: " << msg << "\n" << kUsage;
@@ -37,9 +45,23 @@ bool parseScales(const std::string& text, std::vector<double>& out) {
   return !out.empty();
 }
 
+// cairo and librsvg allocate and free a surface the size of the picture for every group with an
+// opacity, clip or filter: thousands of surfaces of megabytes for one screen's art. By default
+// glibc maps each afresh from the system and unmaps it when freed, and the kernel's page faults on
+// the new memory then cost more than the drawing itself, the more so with several threads (each
+// with an arena of its own). One arena that never hands memory back keeps reusing the same pages.
+void keepFreedMemory() {
+#ifdef __GLIBC__
+  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  keepFreedMemory();
   artcook::Options options;
   bool haveOut = false;
   for (int i = 1; i < argc; ++i) {
@@ -61,6 +83,18 @@ int main(int argc, char** argv) {
     } else if (arg.starts_with("--scales")) {
       const char* v = value("--scales");
       if (!v || !parseScales(v, options.scales)) return usageError("--scales needs a list like 1,2");
+    } else if (arg.starts_with("--threads")) {
+      const char* v = value("--threads");
+      char* end = nullptr;
+      long n = v ? std::strtol(v, &end, 10) : -1;
+      if (!v || *end || n < 0 || n > 1024) return usageError("--threads needs a number from 0 to 1024");
+      options.threads = static_cast<int>(n);
+    } else if (arg.starts_with("--cache")) {
+      const char* v = value("--cache");
+      if (!v || !*v) return usageError("--cache needs a directory");
+      options.cache = v;
+    } else if (arg == "--times") {
+      options.times = true;
     } else if (arg.starts_with("-")) {
       return usageError("unknown option " + arg);
     } else {
