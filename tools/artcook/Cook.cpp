@@ -6,6 +6,7 @@
 #include <exception>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -23,6 +24,7 @@
 #include "PictureCache.h"
 #include "Raster.h"
 #include "SvgTree.h"
+#include "Workers.h"
 
 namespace artcook {
 namespace {
@@ -176,6 +178,11 @@ void remap(Node& n, const std::vector<int>& toImage) {
   for (auto& f : n.frames) fix(f);
 }
 
+template <typename T>
+void put(std::string& out, const T& v) {
+  out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
 // Wall and CPU seconds of each step of the cook, for --times.
 class Stopwatch {
  public:
@@ -239,9 +246,10 @@ void cook(const Options& options) {
     std::optional<Picture> result;
     std::uint64_t hash = 0;
     bool cached = false;
-    std::vector<DrawingPtr> drawings;          // per scale, until assembled
-    std::vector<std::exception_ptr> failures;  // per scale
-    double seconds = 0;                        // drawing, summed over the scales
+    Extent extent;
+    std::vector<Drawing> drawings;  // per scale, until assembled
+    std::string failure;            // the first thing that went wrong with it
+    double seconds = 0;             // drawing, summed over the scales
   };
   std::vector<Job> jobs;
   for (std::size_t ai = 0; ai < assets.size(); ++ai)
@@ -264,48 +272,77 @@ void cook(const Options& options) {
   });
   clock.lap("cache");
 
-  // The largest documents first, and in each the largest scale: they take the longest.
-  const std::size_t nScales = options.scales.size();
-  std::vector<std::array<std::size_t, 2>> draws;  // {job, scale}
-  for (std::size_t j = 0; j < jobs.size(); ++j) {
-    if (jobs[j].cached) continue;
-    jobs[j].drawings.resize(nScales);
-    jobs[j].failures.resize(nScales);
-    for (std::size_t k = 0; k < nScales; ++k) draws.push_back({j, k});
-  }
-  std::stable_sort(draws.begin(), draws.end(), [&](const auto& a, const auto& b) {
-    const std::size_t sa = sourceOf(jobs[a[0]]).svg.size(), sb = sourceOf(jobs[b[0]]).svg.size();
-    if (sa != sb) return sa > sb;
-    if (a[0] != b[0]) return a[0] < b[0];
-    return options.scales[a[1]] > options.scales[b[1]];
-  });
-  std::vector<std::atomic<std::size_t>> scalesLeft(jobs.size());
-  std::vector<std::atomic<std::int64_t>> microseconds(jobs.size());
-  for (std::size_t j = 0; j < jobs.size(); ++j) scalesLeft[j] = nScales;
-  // Whoever draws a picture's last scale puts the picture together; failures wait for the end,
-  // to be reported in the order a cook on one thread would meet them.
-  forEachJob(draws.size(), threads, [&](std::size_t d) {
-    const auto [j, k] = draws[d];
-    Job& job = jobs[j];
-    const auto t0 = std::chrono::steady_clock::now();
-    try {
-      job.drawings[k] = drawAtScale(sourceOf(job), assets[job.asset].file, options.scales, k);
-    } catch (...) {
-      job.failures[k] = std::current_exception();
+  // Measured once, then drawn a scale at a time in worker processes: the largest documents
+  // first, and in each the largest scale, as they take the longest. Failures are reported in the
+  // order a cook on one thread would meet them.
+  std::vector<std::size_t> unknown;
+  for (std::size_t j = 0; j < jobs.size(); ++j)
+    if (!jobs[j].cached) unknown.push_back(j);
+  auto bySize = [&](std::size_t a, std::size_t b) { return sourceOf(jobs[a]).svg.size() > sourceOf(jobs[b]).svg.size(); };
+  {
+    std::vector<std::size_t> order(unknown.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bySize(unknown[a], unknown[b]); });
+    auto measured = runInWorkers(unknown.size(), order, threads, [&](std::size_t u) {
+      const Job& job = jobs[unknown[u]];
+      return toBytes(measure(sourceOf(job), assets[job.asset].file));
+    });
+    for (std::size_t u = 0; u < unknown.size(); ++u) {
+      Job& job = jobs[unknown[u]];
+      if (measured[u].ok)
+        job.extent = extentFromBytes(measured[u].bytes);
+      else
+        job.failure = measured[u].bytes;
     }
-    microseconds[j] += std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
-    if (--scalesLeft[j] > 0) return;
-    job.seconds = microseconds[j] / 1e6;
-    if (std::any_of(job.failures.begin(), job.failures.end(), [](const auto& f) { return f != nullptr; })) return;
+  }
+  clock.lap("measuring");
+
+  const std::size_t nScales = options.scales.size();
+  {
+    std::vector<std::array<std::size_t, 2>> draws;  // {job, scale}, in the order a serial cook meets them
+    for (std::size_t j : unknown)
+      if (jobs[j].failure.empty())
+        for (std::size_t k = 0; k < nScales; ++k) draws.push_back({j, k});
+    std::vector<std::size_t> order(draws.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      if (draws[a][0] != draws[b][0]) return bySize(draws[a][0], draws[b][0]);
+      return options.scales[draws[a][1]] > options.scales[draws[b][1]];
+    });
+    auto drawn = runInWorkers(draws.size(), order, threads, [&](std::size_t d) {
+      const auto [j, k] = draws[d];
+      const Job& job = jobs[j];
+      const auto t0 = std::chrono::steady_clock::now();
+      std::string bytes = toBytes(drawAtScale(sourceOf(job), assets[job.asset].file, job.extent, options.scales, k));
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      put(bytes, seconds);
+      return bytes;
+    });
+    for (std::size_t d = 0; d < draws.size(); ++d) {
+      Job& job = jobs[draws[d][0]];
+      if (!drawn[d].ok && job.failure.empty()) job.failure = drawn[d].bytes;
+      if (!job.failure.empty()) continue;
+      std::string& bytes = drawn[d].bytes;
+      if (bytes.size() < sizeof(double)) throw CookError("a worker's result is cut short");
+      double seconds;
+      std::memcpy(&seconds, bytes.data() + bytes.size() - sizeof seconds, sizeof seconds);
+      bytes.resize(bytes.size() - sizeof seconds);
+      job.seconds += seconds;
+      job.drawings.push_back(drawingFromBytes(bytes));
+      bytes = std::string();
+    }
+  }
+  for (std::size_t j : unknown)
+    if (!jobs[j].failure.empty()) throw CookError(jobs[j].failure);
+  clock.lap("drawing");
+  forEachJob(unknown.size(), threads, [&](std::size_t u) {
+    Job& job = jobs[unknown[u]];
     job.result = assemble(job.drawings, options.scales);
-    job.drawings.clear();
+    job.drawings = {};
     if (job.result) job.hash = ImageTable::hash(*job.result);
     cache.store(job.key, job.result);
   });
-  for (const Job& job : jobs)
-    for (const auto& f : job.failures)
-      if (f) std::rethrow_exception(f);
-  clock.lap("drawing");
+  clock.lap("assembling");
 
   ImageTable table;
   std::vector<int> owner;  // per image: the first asset that uses it

@@ -62,6 +62,9 @@ void keepFreedMemory() {
 
 int main(int argc, char** argv) {
   keepFreedMemory();
+  // librsvg runs some filters on a rayon pool of one thread per core, in every worker; the
+  // workers are the parallelism, and the pools' idle spinning only burns CPU.
+  setenv("RAYON_NUM_THREADS", "1", 0);
   artcook::Options options;
   bool haveOut = false;
   for (int i = 1; i < argc; ++i) {
