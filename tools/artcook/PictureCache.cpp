@@ -95,7 +95,11 @@ std::optional<std::optional<Picture>> PictureCache::load(const std::string& key)
   const auto keySize = r.get<std::uint64_t>();
   const char* storedKey = r.take(keySize);
   if (!r.ok || keySize != key.size() || std::memcmp(storedKey, key.data(), keySize) != 0) return std::nullopt;
-  if (!r.get<std::uint8_t>()) return r.ok && r.at == data.size() ? std::optional<std::optional<Picture>>(std::optional<Picture>()) : std::nullopt;
+  const bool drew = r.get<std::uint8_t>() != 0;
+  if (!drew) {
+    if (!r.ok || r.at != data.size()) return std::nullopt;
+    return std::optional<std::optional<Picture>>(std::in_place);  // it drew nothing
+  }
   Picture pic;
   for (double& b : pic.bounds) b = r.get<double>();
   const auto count = r.get<std::uint32_t>();

@@ -45,7 +45,9 @@ void report(const std::filesystem::path& dir, std::size_t i, const WorkResult& r
 std::vector<WorkResult> runInWorkers(std::size_t n, const std::vector<std::size_t>& order, int workers,
                                      const std::function<std::string(std::size_t)>& job) {
   std::vector<WorkResult> results(n);
-  if (workers <= 1 || n <= 1) {
+  // A single job still goes to a worker: librsvg in this process could leave a thread pool that
+  // a later fork would copy without its threads.
+  if (workers <= 1 || n == 0) {
     for (std::size_t i : order) results[i] = runOne(job, i);
     return results;
   }

@@ -18,8 +18,8 @@ struct WorkResult {
 };
 
 // Runs job(order[0]), job(order[1]), ... on `workers` processes, each taking the next job as it
-// finishes one, and returns the results by job index (n of them). With one worker, or one job,
-// the jobs run in this process. A job that never reported (its worker died) fails.
+// finishes one, and returns the results by job index (n of them). With one worker the jobs run in
+// this process. A job that never reported (its worker died) fails.
 std::vector<WorkResult> runInWorkers(std::size_t n, const std::vector<std::size_t>& order, int workers,
                                      const std::function<std::string(std::size_t)>& job);
 
