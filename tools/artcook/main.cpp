@@ -46,10 +46,11 @@ bool parseScales(const std::string& text, std::vector<double>& out) {
 }
 
 // cairo and librsvg allocate and free a surface the size of the picture for every group with an
-// opacity, clip or filter: thousands of surfaces of megabytes for one screen's art. By default
-// glibc maps each afresh from the system and unmaps it when freed, and the kernel's page faults on
-// the new memory then cost more than the drawing itself, the more so with several threads (each
-// with an arena of its own). One arena that never hands memory back keeps reusing the same pages.
+// opacity, clip or filter: thousands of surfaces of megabytes for one screen's art, and the
+// pages are megabytes each too. By default glibc maps each afresh from the system and unmaps it
+// when freed, and the kernel's page faults on the new memory then cost more than the drawing
+// itself. One arena that never hands memory back keeps reusing the same pages; the drawing runs
+// in single-threaded worker processes (Workers.h), so the one arena's lock is hardly shared.
 void keepFreedMemory() {
 #ifdef __GLIBC__
   mallopt(M_ARENA_MAX, 1);
