@@ -5,10 +5,12 @@
 
 #include <cstdlib>
 #include <limits>
+#include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -46,23 +48,44 @@ bool parseScales(const std::string& text, std::vector<double>& out) {
 }
 
 // cairo and librsvg allocate and free a surface the size of the picture for every group with an
-// opacity, clip or filter: thousands of surfaces of megabytes for one screen's art, and the
-// pages are megabytes each too. By default glibc maps each afresh from the system and unmaps it
-// when freed, and the kernel's page faults on the new memory then cost more than the drawing
-// itself. One arena that never hands memory back keeps reusing the same pages; the drawing runs
-// in single-threaded worker processes (Workers.h), so the one arena's lock is hardly shared.
-void keepFreedMemory() {
+// opacity, clip or filter: thousands of surfaces of megabytes for one screen's art. Each comes
+// fresh from the kernel, and faulting in its pages 4 KB at a time cost more than the drawing
+// itself (the cook spent twice as long in the kernel as drawing). With transparent huge pages
+// for malloc's memory they come 2 MB at a time: glibc does that only when told at start-up, so
+// the cooker starts itself again with the tunable set. Returns only when it did not restart.
+void restartWithHugePages(char** argv) {
+#ifdef __GLIBC__
+  const char* set = std::getenv("GLIBC_TUNABLES");
+  std::string tunables = set ? set : "";
+  if (tunables.find("glibc.malloc.hugetlb") != std::string::npos) return;
+  tunables += (tunables.empty() ? "" : ":") + std::string("glibc.malloc.hugetlb=1");
+  if (setenv("GLIBC_TUNABLES", tunables.c_str(), 1) != 0) return;
+  // By its own name, so that it still shows as artcook.
+  std::error_code ec;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  if (!ec) execv(self.c_str(), argv);
+  // Could not: go on as we are.
+#else
+  (void)argv;
+#endif
+}
+
+// Large blocks mapped on their own go back to the system when freed, so a worker holds no more
+// than it uses; the rest of the heap is trimmed only when much of it lies unused.
+void tuneMalloc() {
 #ifdef __GLIBC__
   mallopt(M_ARENA_MAX, 1);
-  mallopt(M_MMAP_MAX, 0);
-  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+  mallopt(M_TOP_PAD, 64 << 20);
 #endif
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  keepFreedMemory();
+  restartWithHugePages(argv);
+  tuneMalloc();
   // librsvg runs some filters on a rayon pool of one thread per core, in every worker; the
   // workers are the parallelism, and the pools' idle spinning only burns CPU.
   setenv("RAYON_NUM_THREADS", "1", 0);
