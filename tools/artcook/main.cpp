@@ -3,12 +3,12 @@
 //
 //   artcook --out DIR [--scales 1,2] [--threads N] [--cache DIR] [--times] FILE.svg...
 
-#include <cstdlib>
-#include <limits>
 #include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -23,7 +23,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: artcook --out DIR [--scales 1,2] [--threads N] [--cache DIR] [--times] FILE.svg...\n"
     "Writes DIR/manifest.json and DIR/atlas-<scale>-<n>.png. With no files the manifest is empty.\n"
-    "  --threads N  draw and write on N threads (default: one per core)\n"
+    "  --threads N  draw in N worker processes, write pages on N threads (default: one per core)\n"
     "  --cache DIR  keep drawn pictures in DIR; an unchanged picture is read back, not drawn again\n"
     "  --times      report on stderr where the time went\n";
 
