@@ -154,7 +154,7 @@ std::vector<Sheet> pack(const std::vector<std::array<int, 2>>& cellSize, const s
 
 }  // namespace
 
-Atlas buildAtlas(const std::vector<const Bitmap*>& bitmaps, int maxSide, int padding) {
+Layout packAtlas(const std::vector<const Bitmap*>& bitmaps, int maxSide, int padding) {
   const std::size_t n = bitmaps.size();
   std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), 0);
@@ -186,27 +186,32 @@ Atlas buildAtlas(const std::vector<const Bitmap*>& bitmaps, int maxSide, int pad
     }
     if (w == maxSide) break;
   }
-  Atlas atlas;
-  atlas.placed.resize(n);
+  Layout layout;
+  layout.padding = padding;
+  layout.placed.resize(n);
   for (std::size_t i = 0; i < n; ++i)
-    atlas.placed[i] = {cells[i][0], cells[i][1] + padding, cells[i][2] + padding, bitmaps[i]->width, bitmaps[i]->height};
+    layout.placed[i] = {cells[i][0], cells[i][1] + padding, cells[i][2] + padding, bitmaps[i]->width, bitmaps[i]->height};
+  for (const Sheet& sh : sheets) layout.pages.push_back({sh.width, sh.height});
+  return layout;
+}
 
-  for (const Sheet& sh : sheets) {
-    Page pg;
-    pg.width = sh.width;
-    pg.height = sh.height;
-    pg.rgba.assign(static_cast<std::size_t>(pg.width) * pg.height * 4, 0);
-    atlas.pages.push_back(std::move(pg));
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    Page& pg = atlas.pages[cells[i][0]];
+Page drawPage(const Layout& layout, std::size_t page, const std::vector<const Bitmap*>& bitmaps) {
+  const int padding = layout.padding;
+  Page pg;
+  pg.width = layout.pages[page].width;
+  pg.height = layout.pages[page].height;
+  pg.rgba.assign(static_cast<std::size_t>(pg.width) * pg.height * 4, 0);
+  for (std::size_t i = 0; i < bitmaps.size(); ++i) {
+    const Placed& at = layout.placed[i];
+    if (at.page != static_cast<int>(page)) continue;
     const int cw = bitmaps[i]->width + 2 * padding, ch = bitmaps[i]->height + 2 * padding;
+    const int cx = at.x - padding, cy = at.y - padding;
     std::vector<std::uint8_t> cell = padAndBleed(*bitmaps[i], padding);
     for (int y = 0; y < ch; ++y)
-      std::memcpy(&pg.rgba[(static_cast<std::size_t>(cells[i][2] + y) * pg.width + cells[i][1]) * 4],
+      std::memcpy(&pg.rgba[(static_cast<std::size_t>(cy + y) * pg.width + cx) * 4],
                   &cell[static_cast<std::size_t>(y) * cw * 4], static_cast<std::size_t>(cw) * 4);
   }
-  return atlas;
+  return pg;
 }
 
 void writePng(const std::filesystem::path& file, const Page& page) {

@@ -1,18 +1,30 @@
 #include "Cook.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <exception>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <iostream>
 #include <map>
+#include <numeric>
 #include <set>
 #include <sstream>
 #include <unordered_map>
 
+#include <sys/resource.h>
+
 #include <nlohmann/json.hpp>
 
 #include "Atlas.h"
+#include "Parallel.h"
+#include "PictureCache.h"
 #include "Raster.h"
 #include "SvgTree.h"
+#include "Workers.h"
 
 namespace artcook {
 namespace {
@@ -123,8 +135,8 @@ constexpr double kOwnPagesArea = 400000;
 // stored once.
 class ImageTable {
  public:
-  int add(Picture&& p) {
-    std::uint64_t h = hash(p);
+  // `h` is hash(p), which the caller may work out on another thread.
+  int add(Picture&& p, std::uint64_t h) {
     for (int i : byHash_[h])
       if (same(images_[i], p)) return i;
     images_.push_back(std::move(p));
@@ -133,7 +145,6 @@ class ImageTable {
   }
   const std::vector<Picture>& images() const { return images_; }
 
- private:
   static std::uint64_t hash(const Picture& p) {
     std::uint64_t h = 1469598103934665603ull;  // FNV-1a
     auto mix = [&h](const void* data, std::size_t n) {
@@ -144,6 +155,8 @@ class ImageTable {
     for (const Bitmap& b : p.bitmaps) mix(b.rgba.data(), b.rgba.size());
     return h;
   }
+
+ private:
   static bool same(const Picture& a, const Picture& b) {
     if (!std::equal(std::begin(a.bounds), std::end(a.bounds), std::begin(b.bounds))) return false;
     for (std::size_t i = 0; i < a.bitmaps.size(); ++i)
@@ -165,6 +178,40 @@ void remap(Node& n, const std::vector<int>& toImage) {
   for (auto& f : n.frames) fix(f);
 }
 
+template <typename T>
+void put(std::string& out, const T& v) {
+  out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// Wall and CPU seconds of each step of the cook, for --times.
+class Stopwatch {
+ public:
+  explicit Stopwatch(bool on) : on_(on) { lap(""); }
+  void lap(const char* step) {
+    if (!on_) return;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    const double cpu = ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    if (*step) steps_.push_back({step, wall - wall_, cpu - cpu_});
+    wall_ = wall;
+    cpu_ = cpu;
+  }
+  void report() const {
+    for (const Step& s : steps_)
+      std::cerr << "  " << s.name << ": " << s.wall << " s wall, " << s.cpu << " s CPU\n";
+  }
+
+ private:
+  struct Step {
+    const char* name;
+    double wall, cpu;
+  };
+  bool on_;
+  double wall_ = 0, cpu_ = 0;
+  std::vector<Step> steps_;
+};
+
 }  // namespace
 
 std::string scaleKey(double scale) {
@@ -180,26 +227,136 @@ void cook(const Options& options) {
   for (double s : options.scales)
     if (!(s > 0 && s <= 16) || !keys.insert(scaleKey(s)).second)
       throw CookError("scales must be distinct numbers between 0 and 16");
+  const int threads = threadCount(options.threads);
+  Stopwatch clock(options.times);
 
-  std::vector<Asset> assets;
-  for (const auto& file : options.files) assets.push_back(readAsset(file));
+  std::vector<Asset> assets(options.files.size());
+  forEachJob(assets.size(), threads, [&](std::size_t i) { assets[i] = readAsset(options.files[i]); });
   // By name, so the image order does not depend on how the shell listed the files.
   std::stable_sort(assets.begin(), assets.end(), [](const Asset& a, const Asset& b) { return a.name < b.name; });
   for (std::size_t i = 1; i < assets.size(); ++i)
     if (assets[i].name == assets[i - 1].name)
       throw CookError(assets[i].file.string() + ": asset \"" + assets[i].name + "\" is also " + assets[i - 1].file.string());
+  clock.lap("read");
+
+  // Every picture of every asset is read back from the cache or drawn, each scale on its own.
+  struct Job {
+    std::size_t asset = 0, picture = 0;
+    std::string key;
+    std::optional<Picture> result;
+    std::uint64_t hash = 0;
+    bool cached = false;
+    Extent extent;
+    std::vector<Drawing> drawings;  // per scale, until assembled
+    std::string failure;            // the first thing that went wrong with it
+    double seconds = 0;             // drawing, summed over the scales
+  };
+  std::vector<Job> jobs;
+  for (std::size_t ai = 0; ai < assets.size(); ++ai)
+    for (std::size_t pi = 0; pi < assets[ai].pictures.size(); ++pi) {
+      jobs.emplace_back();
+      jobs.back().asset = ai;
+      jobs.back().picture = pi;
+    }
+  auto sourceOf = [&](const Job& job) -> const PictureSource& { return assets[job.asset].pictures[job.picture]; };
+  const PictureCache cache(options.cache, options.cache.empty() ? std::string() : cookerIdentity());
+  forEachJob(jobs.size(), threads, [&](std::size_t j) {
+    Job& job = jobs[j];
+    if (!cache.enabled()) return;
+    job.key = cache.key(sourceOf(job), assets[job.asset].file, options.scales);
+    if (auto kept = cache.load(job.key)) {
+      job.result = std::move(*kept);
+      job.cached = true;
+      if (job.result) job.hash = ImageTable::hash(*job.result);
+    }
+  });
+  clock.lap("cache");
+
+  // Measured once, then drawn a scale at a time in worker processes: the largest documents
+  // first, and in each the largest scale, as they take the longest. Failures are reported in the
+  // order a cook on one thread would meet them.
+  std::vector<std::size_t> unknown;
+  for (std::size_t j = 0; j < jobs.size(); ++j)
+    if (!jobs[j].cached) unknown.push_back(j);
+  auto bySize = [&](std::size_t a, std::size_t b) { return sourceOf(jobs[a]).svg.size() > sourceOf(jobs[b]).svg.size(); };
+  {
+    std::vector<std::size_t> order(unknown.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bySize(unknown[a], unknown[b]); });
+    auto measured = runInWorkers(unknown.size(), order, threads, [&](std::size_t u) {
+      const Job& job = jobs[unknown[u]];
+      return toBytes(measure(sourceOf(job), assets[job.asset].file));
+    });
+    for (std::size_t u = 0; u < unknown.size(); ++u) {
+      Job& job = jobs[unknown[u]];
+      if (measured[u].ok)
+        job.extent = extentFromBytes(measured[u].bytes);
+      else
+        job.failure = measured[u].bytes;
+    }
+  }
+  clock.lap("measuring");
+
+  const std::size_t nScales = options.scales.size();
+  {
+    std::vector<std::array<std::size_t, 2>> draws;  // {job, scale}, in the order a serial cook meets them
+    for (std::size_t j : unknown)
+      if (jobs[j].failure.empty())
+        for (std::size_t k = 0; k < nScales; ++k) draws.push_back({j, k});
+    std::vector<std::size_t> order(draws.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      if (draws[a][0] != draws[b][0]) return bySize(draws[a][0], draws[b][0]);
+      return options.scales[draws[a][1]] > options.scales[draws[b][1]];
+    });
+    auto drawn = runInWorkers(draws.size(), order, threads, [&](std::size_t d) {
+      const auto [j, k] = draws[d];
+      const Job& job = jobs[j];
+      const auto t0 = std::chrono::steady_clock::now();
+      std::string bytes = toBytes(drawAtScale(sourceOf(job), assets[job.asset].file, job.extent, options.scales, k));
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      put(bytes, seconds);
+      return bytes;
+    });
+    for (std::size_t d = 0; d < draws.size(); ++d) {
+      Job& job = jobs[draws[d][0]];
+      if (!drawn[d].ok && job.failure.empty()) job.failure = drawn[d].bytes;
+      if (!job.failure.empty()) continue;
+      std::string& bytes = drawn[d].bytes;
+      if (bytes.size() < sizeof(double)) throw CookError("a worker's result is cut short");
+      double seconds;
+      std::memcpy(&seconds, bytes.data() + bytes.size() - sizeof seconds, sizeof seconds);
+      bytes.resize(bytes.size() - sizeof seconds);
+      job.seconds += seconds;
+      job.drawings.push_back(drawingFromBytes(bytes));
+      bytes = std::string();
+    }
+  }
+  for (std::size_t j : unknown)
+    if (!jobs[j].failure.empty()) throw CookError(jobs[j].failure);
+  clock.lap("drawing");
+  forEachJob(unknown.size(), threads, [&](std::size_t u) {
+    Job& job = jobs[unknown[u]];
+    job.result = assemble(job.drawings, options.scales);
+    job.drawings = {};
+    if (job.result) job.hash = ImageTable::hash(*job.result);
+    cache.store(job.key, job.result);
+  });
+  clock.lap("assembling");
 
   ImageTable table;
   std::vector<int> owner;  // per image: the first asset that uses it
-  for (std::size_t ai = 0; ai < assets.size(); ++ai) {
-    Asset& a = assets[ai];
+  {
     std::vector<int> toImage;
-    for (const PictureSource& src : a.pictures) {
-      auto pic = rasterize(src, a.file, options.scales);
-      toImage.push_back(pic ? table.add(std::move(*pic)) : -1);
-      if (toImage.back() >= static_cast<int>(owner.size())) owner.push_back(static_cast<int>(ai));
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+      Job& job = jobs[j];
+      toImage.push_back(job.result ? table.add(std::move(*job.result), job.hash) : -1);
+      if (toImage.back() >= static_cast<int>(owner.size())) owner.push_back(static_cast<int>(job.asset));
+      if (j + 1 == jobs.size() || jobs[j + 1].asset != job.asset) {
+        remap(assets[job.asset].root, toImage);
+        toImage.clear();
+      }
     }
-    remap(a.root, toImage);
   }
   const auto& images = table.images();
   // Small assets (the board's pieces, the bars) share pages, so a board of many kinds of piece
@@ -213,51 +370,79 @@ void cook(const Options& options) {
     for (int& o : owner)
       if (area[o] < kOwnPagesArea) o = shared;
   }
+  clock.lap("images");
 
+  // Per scale, each asset's pictures on pages of their own, so a screen loads only its own art.
+  // Pages of 2048 at most: the size every phone's GPU takes. The shared pages come first.
+  struct Group {
+    std::size_t scale;
+    std::vector<const Bitmap*> bitmaps;
+    std::vector<std::size_t> which;  // image indices
+    Layout layout;
+    int first = 0;  // the number of its first page at its scale
+  };
+  std::vector<Group> groups;
+  for (std::size_t k = 0; k < options.scales.size(); ++k)
+    for (int ai = -1; ai < static_cast<int>(assets.size()); ++ai) {
+      Group g;
+      g.scale = k;
+      for (std::size_t i = 0; i < images.size(); ++i)
+        if (owner[i] == ai) {
+          g.bitmaps.push_back(&images[i].bitmaps[k]);
+          g.which.push_back(i);
+        }
+      if (!g.bitmaps.empty()) groups.push_back(std::move(g));
+    }
+  forEachJob(groups.size(), threads, [&](std::size_t i) { groups[i].layout = packAtlas(groups[i].bitmaps, 2048); });
+  clock.lap("packing");
+
+  struct PageJob {
+    const Group* group;
+    std::size_t page;
+    std::string name;
+  };
+  std::vector<PageJob> pageJobs;
+  std::vector<int> pagesAtScale(options.scales.size(), 0);
+  for (Group& g : groups) {
+    g.first = pagesAtScale[g.scale];
+    for (std::size_t p = 0; p < g.layout.pages.size(); ++p)
+      pageJobs.push_back({&g, p, "atlas-" + scaleKey(options.scales[g.scale]) + "-" + std::to_string(g.first + p) + ".png"});
+    pagesAtScale[g.scale] += static_cast<int>(g.layout.pages.size());
+  }
+  // The largest pages first, so no thread is left with a big one at the end.
+  std::vector<std::size_t> byArea(pageJobs.size());
+  std::iota(byArea.begin(), byArea.end(), 0);
+  auto area = [&](std::size_t i) {
+    const auto& sz = pageJobs[i].group->layout.pages[pageJobs[i].page];
+    return static_cast<long long>(sz.width) * sz.height;
+  };
+  std::stable_sort(byArea.begin(), byArea.end(), [&](std::size_t a, std::size_t b) { return area(a) > area(b); });
   std::filesystem::create_directories(options.out);
+  forEachJob(byArea.size(), threads, [&](std::size_t i) {
+    const PageJob& pj = pageJobs[byArea[i]];
+    writePng(options.out / pj.name, drawPage(pj.group->layout, pj.page, pj.group->bitmaps));
+  });
+  clock.lap("pages");
+
   Json manifest;
   manifest["version"] = 1;
   manifest["scales"] = Json::array();
   for (double s : options.scales) manifest["scales"].push_back(num(s));
   manifest["pages"] = Json::object();
+  for (double s : options.scales) manifest["pages"][scaleKey(s)] = Json::array();
+  for (const PageJob& pj : pageJobs) manifest["pages"][scaleKey(options.scales[pj.group->scale])].push_back(pj.name);
   Json imagesJson = Json::array();
   for (const Picture& p : images)
     imagesJson.push_back({{"bounds", {num(p.bounds[0]), num(p.bounds[1]), num(p.bounds[2]), num(p.bounds[3])}},
                           {"at", Json::object()}});
-
-  std::set<std::string> written;
   for (std::size_t k = 0; k < options.scales.size(); ++k) {
     const std::string key = scaleKey(options.scales[k]);
-    // Each asset's pictures on pages of their own, so a screen loads only its own art. Pages
-    // of 2048 at most: the size every phone's GPU takes.
-    Json pages = Json::array();
-    std::vector<Placed> placed(images.size());
-    for (int ai = -1; ai < static_cast<int>(assets.size()); ++ai) {
-      std::vector<const Bitmap*> bitmaps;
-      std::vector<std::size_t> which;
-      for (std::size_t i = 0; i < images.size(); ++i)
-        if (owner[i] == ai) {
-          bitmaps.push_back(&images[i].bitmaps[k]);
-          which.push_back(i);
-        }
-      if (bitmaps.empty()) continue;
-      Atlas atlas = buildAtlas(bitmaps, 2048);
-      const int first = static_cast<int>(pages.size());
-      for (std::size_t p = 0; p < atlas.pages.size(); ++p) {
-        std::string name = "atlas-" + key + "-" + std::to_string(first + p) + ".png";
-        writePng(options.out / name, atlas.pages[p]);
-        pages.push_back(name);
-        written.insert(name);
+    for (const Group& g : groups) {
+      if (g.scale != k) continue;
+      for (std::size_t j = 0; j < g.which.size(); ++j) {
+        const Placed& at = g.layout.placed[j];
+        imagesJson[g.which[j]]["at"][key] = {at.page + g.first, at.x, at.y, at.width, at.height};
       }
-      for (std::size_t j = 0; j < which.size(); ++j) {
-        placed[which[j]] = atlas.placed[j];
-        placed[which[j]].page += first;
-      }
-    }
-    manifest["pages"][key] = pages;
-    for (std::size_t i = 0; i < images.size(); ++i) {
-      const Placed& at = placed[i];
-      imagesJson[i]["at"][key] = {at.page, at.x, at.y, at.width, at.height};
     }
   }
   manifest["images"] = imagesJson;
@@ -275,10 +460,33 @@ void cook(const Options& options) {
   std::filesystem::rename(temp, target);
 
   // Pages of an earlier cook that held more pictures.
+  std::set<std::string> written;
+  for (const PageJob& pj : pageJobs) written.insert(pj.name);
   for (const auto& entry : std::filesystem::directory_iterator(options.out)) {
     std::string name = entry.path().filename().string();
     if (name.starts_with("atlas-") && name.ends_with(".png") && !written.count(name))
       std::filesystem::remove(entry.path());
+  }
+  // Pictures the art no longer holds.
+  if (cache.enabled()) {
+    std::vector<std::string> kept;
+    for (const Job& job : jobs) kept.push_back(job.key);
+    cache.keepOnly(kept);
+  }
+  clock.lap("manifest");
+
+  if (options.times) {
+    std::size_t fromCache = 0;
+    for (const Job& job : jobs) fromCache += job.cached;
+    std::cerr << "artcook: " << jobs.size() << " pictures (" << jobs.size() - fromCache << " drawn, " << fromCache
+              << " from the cache), " << images.size() << " images, " << pageJobs.size() << " pages, " << threads
+              << " threads\n";
+    clock.report();
+    std::vector<const Job*> slowest;
+    for (const Job& job : jobs) slowest.push_back(&job);
+    std::stable_sort(slowest.begin(), slowest.end(), [](const Job* a, const Job* b) { return a->seconds > b->seconds; });
+    for (std::size_t i = 0; i < std::min<std::size_t>(slowest.size(), 8); ++i)
+      std::cerr << "  " << slowest[i]->seconds << " s  " << assets[slowest[i]->asset].pictures[slowest[i]->picture].where << "\n";
   }
 }
 

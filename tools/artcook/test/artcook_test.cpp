@@ -10,8 +10,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -414,4 +416,135 @@ TEST_F(CookTest, PartsKeepTheirContentOnTheNegativeSide) {
   EXPECT_LE(bounds[0].get<double>(), -40);
   EXPECT_LE(bounds[1].get<double>(), -30);
   EXPECT_GE(bounds[0].get<double>() + bounds[2].get<double>(), 20);
+}
+
+namespace {
+
+// Every file a cook wrote, by name.
+std::map<std::string, std::string> cooked(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(dir)) files[e.path().filename().string()] = readFile(e.path());
+  return files;
+}
+
+std::string fixtureFiles(const fs::path& dir) {
+  std::string files;
+  for (const char* f : {"Blink.svg", "Gem.svg", "Label.svg", "Square.svg"}) files += " " + quoted(dir / f);
+  return files;
+}
+
+std::size_t entriesIn(const fs::path& dir) {
+  std::size_t n = 0;
+  for (const auto& e : fs::directory_iterator(dir)) n += e.path().extension() == ".pic";
+  return n;
+}
+
+// "N pictures (D drawn, C from the cache)" of --times: {D, C}.
+std::pair<int, int> drawnAndKept(const std::string& output) {
+  int total = -1, drawn = -1, kept = -1;
+  const auto at = output.find("artcook: ");
+  if (at == std::string::npos ||
+      std::sscanf(output.c_str() + at, "artcook: %d pictures (%d drawn, %d from the cache)", &total, &drawn, &kept) != 3)
+    ADD_FAILURE() << "no count of pictures in: " << output;
+  return {drawn, kept};
+}
+
+}  // namespace
+
+TEST_F(CookTest, AnyNumberOfThreadsGivesTheSameBytes) {
+  const std::string files = fixtureFiles(ARTCOOK_FIXTURES);
+  for (const char* threads : {"1", "3"}) {
+    Outcome r = runArtcook("--threads " + std::string(threads) + " --out " + quoted(dir_ / threads) + " --scales 1,2" + files);
+    ASSERT_EQ(r.status, 0) << r.output;
+  }
+  EXPECT_TRUE(cooked(dir_ / "1") == cooked(dir_ / "3"));
+}
+
+TEST_F(CookTest, UnchangedPicturesComeFromTheCacheWithTheSameBytes) {
+  const std::string files = fixtureFiles(ARTCOOK_FIXTURES), cache = " --cache " + quoted(dir_ / "cache");
+  Outcome plain = runArtcook("--out " + quoted(dir_ / "plain") + " --scales 1,2" + files);
+  ASSERT_EQ(plain.status, 0) << plain.output;
+  Outcome first = runArtcook("--times --out " + quoted(dir_ / "first") + " --scales 1,2" + cache + files);
+  ASSERT_EQ(first.status, 0) << first.output;
+  EXPECT_EQ(drawnAndKept(first.output).second, 0);
+  Outcome second = runArtcook("--times --out " + quoted(dir_ / "second") + " --scales 1,2" + cache + files);
+  ASSERT_EQ(second.status, 0) << second.output;
+  EXPECT_EQ(drawnAndKept(second.output).first, 0) << second.output;
+  EXPECT_GT(drawnAndKept(second.output).second, 0) << second.output;
+  EXPECT_TRUE(cooked(dir_ / "plain") == cooked(dir_ / "first"));
+  EXPECT_TRUE(cooked(dir_ / "plain") == cooked(dir_ / "second"));
+
+  // Other scales are other pictures.
+  Outcome rescaled = runArtcook("--times --out " + quoted(dir_ / "rescaled") + " --scales 1" + cache + files);
+  ASSERT_EQ(rescaled.status, 0) << rescaled.output;
+  EXPECT_EQ(drawnAndKept(rescaled.output).second, 0) << rescaled.output;
+}
+
+TEST_F(CookTest, AChangedFileIsDrawnAgainAndTheRestIsNot) {
+  const fs::path art = dir_ / "art";
+  fs::create_directories(art);
+  for (const auto& e : fs::directory_iterator(ARTCOOK_FIXTURES)) fs::copy_file(e.path(), art / e.path().filename());
+  const std::string files = fixtureFiles(art), cache = " --cache " + quoted(dir_ / "cache");
+  Outcome first = runArtcook("--times --out " + quoted(dir_ / "first") + " --scales 1,2" + cache + files);
+  ASSERT_EQ(first.status, 0) << first.output;
+
+  std::string square = readFile(art / "Square.svg");
+  const auto red = square.find("#ff0000");
+  ASSERT_NE(red, std::string::npos);
+  square.replace(red, 7, "#00ff00");
+  std::ofstream(art / "Square.svg", std::ios::trunc) << square;
+  Outcome second = runArtcook("--times --out " + quoted(dir_ / "second") + " --scales 1,2" + cache + files);
+  ASSERT_EQ(second.status, 0) << second.output;
+  EXPECT_EQ(drawnAndKept(second.output).first, 1) << second.output;
+  Outcome plain = runArtcook("--out " + quoted(dir_ / "plain") + " --scales 1,2" + files);
+  ASSERT_EQ(plain.status, 0) << plain.output;
+  EXPECT_TRUE(cooked(dir_ / "plain") == cooked(dir_ / "second"));
+}
+
+TEST_F(CookTest, DamagedCacheEntriesAreDrawnAgain) {
+  const std::string files = fixtureFiles(ARTCOOK_FIXTURES), cache = " --cache " + quoted(dir_ / "cache");
+  Outcome first = runArtcook("--out " + quoted(dir_ / "first") + " --scales 1,2" + cache + files);
+  ASSERT_EQ(first.status, 0) << first.output;
+  ASSERT_GT(entriesIn(dir_ / "cache"), 0u);
+  int n = 0;
+  for (const auto& e : fs::directory_iterator(dir_ / "cache")) {
+    const std::string bytes = readFile(e.path());
+    // Cut short, emptied, or with a byte changed in its pixels.
+    std::string damaged = n % 3 == 0 ? bytes.substr(0, bytes.size() / 2) : n % 3 == 1 ? std::string() : bytes;
+    if (n % 3 == 2) damaged[damaged.size() - 8] ^= 0x5a;
+    std::ofstream(e.path(), std::ios::binary | std::ios::trunc) << damaged;
+    ++n;
+  }
+  Outcome second = runArtcook("--out " + quoted(dir_ / "second") + " --scales 1,2" + cache + files);
+  ASSERT_EQ(second.status, 0) << second.output;
+  EXPECT_TRUE(cooked(dir_ / "first") == cooked(dir_ / "second"));
+}
+
+TEST_F(CookTest, TheCacheLetsGoOfArtThatHasGone) {
+  const std::string cache = " --cache " + quoted(dir_ / "cache");
+  Outcome all = runArtcook("--out " + quoted(dir_ / "all") + " --scales 1,2" + cache + fixtureFiles(ARTCOOK_FIXTURES));
+  ASSERT_EQ(all.status, 0) << all.output;
+  const std::size_t before = entriesIn(dir_ / "cache");
+  Outcome one = runArtcook("--out " + quoted(dir_ / "one") + " --scales 1,2" + cache + " " +
+                           quoted(fs::path(ARTCOOK_FIXTURES) / "Square.svg"));
+  ASSERT_EQ(one.status, 0) << one.output;
+  EXPECT_EQ(entriesIn(dir_ / "cache"), 1u);
+  EXPECT_GT(before, 1u);
+}
+
+// With pictures drawn in parallel, the failure reported is still the one a cook in file order
+// meets first.
+TEST_F(CookTest, TheFirstBadPictureIsTheOneReported) {
+  // Too wide for a probe at scale 2.
+  const std::string tooWide = std::string(kHead) + "<rect width=\"7000\" height=\"4\" fill=\"#ff0000\"/></svg>";
+  for (const char* name : {"Aaa.svg", "Bbb.svg", "Ccc.svg"}) std::ofstream(dir_ / name) << tooWide;
+  const std::string files = " " + quoted(dir_ / "Ccc.svg") + " " + quoted(dir_ / "Bbb.svg") + " " +
+                            quoted(fs::path(ARTCOOK_FIXTURES) / "Gem.svg") + " " + quoted(dir_ / "Aaa.svg");
+  for (const char* threads : {"1", "4"}) {
+    Outcome r = runArtcook("--threads " + std::string(threads) + " --scales 1,2 --out " + quoted(dir_ / "bad") + files);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("Aaa.svg:1:"), std::string::npos) << threads << " threads: " << r.output;
+    EXPECT_NE(r.output.find("spreads over"), std::string::npos) << threads << " threads: " << r.output;
+    EXPECT_EQ(r.output.find("Bbb.svg"), std::string::npos) << threads << " threads: " << r.output;
+  }
 }
