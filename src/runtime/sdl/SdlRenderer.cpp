@@ -29,7 +29,8 @@ constexpr std::size_t kTextCacheBytes = 1u << 20;
 constexpr std::size_t kCopyBytes = 8u << 20;
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* r, const ClipLibrary& clips, SdlText& text) : r_(r), clips_(clips), text_(text) {
+SdlRenderer::SdlRenderer(SDL_Renderer* r, const ClipLibrary& clips, SdlText& text)
+    : r_(r), clips_(clips), text_(text), sprites_(r, clips) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
   white_ = SDL_CreateTextureFromSurface(r_, s);
@@ -42,8 +43,6 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, const ClipLibrary& clips, SdlText& tex
 SdlRenderer::~SdlRenderer() {
   if (layer_) SDL_DestroyTexture(layer_);
   for (auto& [k, c] : copies_) SDL_DestroyTexture(c.tex);
-  for (auto* t : pages_)
-    if (t) SDL_DestroyTexture(t);
   for (auto& [k, t] : textCache_)
     if (t.tex) SDL_DestroyTexture(t.tex);
   if (white_) SDL_DestroyTexture(white_);
@@ -51,55 +50,11 @@ SdlRenderer::~SdlRenderer() {
     if (t) SDL_DestroyTexture(t);
 }
 
-void SdlRenderer::loadPages(double scale) {
-  if (scale == scale_) return;
-  for (auto* t : pages_) {
-    dropCopiesOf(t);
-    if (t) SDL_DestroyTexture(t);
-  }
-  scale_ = scale;
-  // Pages load when a picture on them is first drawn: a screen never shown costs nothing.
-  pageFiles_ = clips_.pages(scale);
-  pages_.assign(pageFiles_.size(), nullptr);
-  pageSize_.assign(pageFiles_.size(), SDL_Point{1, 1});
-  pageTried_.assign(pageFiles_.size(), false);
-  pageShownAt_.assign(pageFiles_.size(), 0);
-}
-
 bool SdlRenderer::releaseHiddenPages() {
-  constexpr std::uint64_t kKeepMs = 3000;
-  const std::uint64_t now = SDL_GetTicks64();
-  bool pending = false;
-  for (std::size_t i = 0; i < pages_.size(); ++i) {
-    if (!pages_[i]) continue;
-    // Shown in the last frame drawn: it still shows, however long ago that was.
-    if (pageShownAt_[i] >= lastWalk_ || now - pageShownAt_[i] < kKeepMs) {
-      pending = pending || pageShownAt_[i] < lastWalk_;
-      continue;
-    }
+  return sprites_.releaseHidden(SDL_GetTicks64(), lastWalk_, [this](SDL_Texture* t) {
     flush();
-    dropCopiesOf(pages_[i]);
-    SDL_DestroyTexture(pages_[i]);
-    pages_[i] = nullptr;
-    pageTried_[i] = false;
-  }
-  return pending;
-}
-
-SDL_Texture* SdlRenderer::page(int i) {
-  if (i < 0 || static_cast<std::size_t>(i) >= pages_.size()) return nullptr;
-  pageShownAt_[i] = SDL_GetTicks64();
-  if (!pageTried_[i]) {
-    pageTried_[i] = true;
-    flush();
-    if (SDL_Surface* s = IMG_Load(pageFiles_[i].c_str())) {
-      pageSize_[i] = {s->w, s->h};
-      pages_[i] = SDL_CreateTextureFromSurface(r_, s);
-      SDL_FreeSurface(s);
-      if (pages_[i]) SDL_SetTextureBlendMode(pages_[i], SDL_BLENDMODE_BLEND);
-    }
-  }
-  return pages_[i];
+    dropCopiesOf(t);
+  });
 }
 
 void SdlRenderer::draw(const Stage& stage, int w, int h) {
@@ -107,10 +62,10 @@ void SdlRenderer::draw(const Stage& stage, int w, int h) {
   outH_ = h;
   base_ = Affine::scale(w / Stage::kWidth, h / Stage::kHeight);
   pixelScale_ = std::max(base_.a, base_.d);
-  if (w != bucketW_ || h != bucketH_ || scale_ == 0) {
+  if (w != bucketW_ || h != bucketH_ || sprites_.scale() == 0) {
     bucketW_ = w;
     bucketH_ = h;
-    loadPages(chooseScale(stage));
+    sprites_.useScale(chooseScale(stage), [this](SDL_Texture* t) { dropCopiesOf(t); });
   }
 
   ++frameNo_;
@@ -138,6 +93,8 @@ void SdlRenderer::draw(const Stage& stage, int w, int h) {
   }
   flush();
   popClip();
+  // Whatever else may show soon is cut from the pages this frame decoded, while they are here.
+  for (std::size_t i = 0; i < stage.numChildren(); ++i) sprites_.cutAhead(*stage.childAt(i));
 }
 
 namespace {
@@ -233,11 +190,7 @@ void SdlRenderer::changedWalk(const DisplayObject& o, const Affine& m, double al
   }
   Rect own = o.contentBounds();
   mixContent(h, o);
-  if (auto* b = asBitmap(o); b && b->image >= 0 && static_cast<std::size_t>(b->image) < clips_.images().size()) {
-    const auto& img = clips_.images()[b->image];
-    if (auto at = img.at.find(scale_); at != img.at.end() && static_cast<std::size_t>(at->second.page) < pageShownAt_.size())
-      pageShownAt_[at->second.page] = shownNow;
-  }
+  if (auto* b = asBitmap(o)) sprites_.shown(b->image, shownNow);
   Rect screen = own.empty() ? Rect{} : m.mapRect(own);
   if (!screen.empty()) {
     // Room for outlines, drop shadows and glows around what the object draws.
@@ -633,17 +586,9 @@ void SdlRenderer::drawBitmap(const Bitmap& b, const Affine& m, double alpha, con
     }
     return;
   }
-  if (b.image < 0 || static_cast<std::size_t>(b.image) >= clips_.images().size()) return;
-  const auto& img = clips_.images()[b.image];
-  auto it = img.at.find(scale_);
-  if (it == img.at.end()) return;
-  const auto& at = it->second;
-  SDL_Texture* tex = page(at.page);
-  if (!tex) return;
-  SDL_Point ps = pageSize_[at.page];
-  quad(tex, m, b.bounds,
-       {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w), static_cast<float>(at.h)}, ps, alpha,
-       tint);
+  const AtlasSprites::Sprite* sp = sprites_.get(b.image, lastWalk_);
+  if (!sp) return;
+  quad(sp->tex, m, b.bounds, {0, 0, static_cast<float>(sp->w), static_cast<float>(sp->h)}, {sp->w, sp->h}, alpha, tint);
 }
 
 void SdlRenderer::drawShape(const Shape& s, const Affine& m, double alpha, const Tint& tint) {

@@ -16,6 +16,7 @@
 #include <SDL.h>
 
 #include "runtime/ClipLibrary.h"
+#include "runtime/sdl/AtlasSprites.h"
 #include "runtime/Stage.h"
 #include "runtime/sdl/SdlText.h"
 
@@ -33,8 +34,8 @@ class SdlRenderer {
 
   // A fingerprint of everything that shows: equal fingerprints draw equal frames.
   static std::uint64_t fingerprint(const DisplayObject& root);
-  // Lets go of the pages whose pictures have not shown for a few seconds (the art of a screen
-  // that has gone); they load again when drawn. Drawing does it too; a window with nothing to
+  // Lets go of the pictures that have not shown for a few seconds (the art of a screen that has
+  // gone); they load again when drawn. Drawing does it too; a window with nothing to
   // draw calls it while it waits. True while some page is still to go.
   bool releaseHiddenPages();
 
@@ -74,23 +75,16 @@ class SdlRenderer {
   void dropCopiesOf(SDL_Texture* src);
   void pushClip(const Rect& px);
   void popClip();
-  void loadPages(double scale);
   double chooseScale(const Stage& stage) const;
   const TextTex* textTexture(const TextField& t, double scale);
 
   SDL_Renderer* r_;
   const ClipLibrary& clips_;
   SdlText& text_;
-  double scale_ = 0;  // the atlas bucket loaded
+  AtlasSprites sprites_;  // the pictures of the atlas bucket in use
   int bucketW_ = 0, bucketH_ = 0;  // the output size it was chosen for
-  SDL_Texture* page(int i);
-  std::vector<SDL_Texture*> pages_;
-  std::vector<std::string> pageFiles_;
-  std::vector<bool> pageTried_;
-  std::vector<SDL_Point> pageSize_;
   std::unordered_map<std::string, SDL_Texture*> pictureTex_;  // pictures that came at run time
   SDL_Texture* runtimePicture(const std::string& key);
-  std::vector<std::uint64_t> pageShownAt_;  // when a picture on the page last showed (ms)
   std::uint64_t lastWalk_ = 0;              // when the last frame's pictures were counted
   SDL_Texture* white_ = nullptr;  // a 1 × 1 white texture for shapes
   Affine base_;

@@ -1,0 +1,143 @@
+#include "runtime/sdl/AtlasSprites.h"
+
+#include <SDL_image.h>
+
+namespace gq {
+
+namespace {
+// How long a picture that no longer shows, or a page nothing is cut from, is kept.
+constexpr std::uint64_t kKeepMs = 3000;
+}  // namespace
+
+AtlasSprites::AtlasSprites(SDL_Renderer* r, const ClipLibrary& clips) : r_(r), clips_(clips) {}
+
+AtlasSprites::~AtlasSprites() { freeAll(nullptr); }
+
+void AtlasSprites::freeAll(const Dropping& dropping) {
+  for (auto& s : sprites_) {
+    if (!s.tex) continue;
+    if (dropping) dropping(s.tex);
+    SDL_DestroyTexture(s.tex);
+    s.tex = nullptr;
+  }
+  for (auto& p : pages_)
+    if (p.pixels) SDL_FreeSurface(p.pixels);
+  pages_.clear();
+  sprites_.clear();
+}
+
+void AtlasSprites::useScale(double scale, const Dropping& dropping) {
+  if (scale == scale_) return;
+  freeAll(dropping);
+  scale_ = scale;
+  files_ = clips_.pages(scale);
+  pages_.assign(files_.size(), Page{});
+  const auto& images = clips_.images();
+  sprites_.assign(images.size(), Sprite{});
+  rects_.assign(images.size(), nullptr);
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    auto at = images[i].at.find(scale);
+    if (at != images[i].at.end() && at->second.page >= 0 && static_cast<std::size_t>(at->second.page) < files_.size())
+      rects_[i] = &at->second;
+  }
+}
+
+SDL_Surface* AtlasSprites::pageSurface(int page, std::uint64_t now) {
+  Page& p = pages_[page];
+  if (!p.pixels && !p.failed) {
+    SDL_Surface* s = IMG_Load(files_[page].c_str());
+    if (s && s->format->palette) {
+      // Cut pictures need pixels of their own; a page with a palette is made true colour.
+      SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(s);
+      s = rgba;
+    }
+    if (s) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    p.pixels = s;
+    p.failed = !s;
+    decodedNow_ = decodedNow_ || s;
+  }
+  if (p.pixels) p.cutAt = now;
+  return p.pixels;
+}
+
+void AtlasSprites::cut(int image, std::uint64_t now) {
+  Sprite& s = sprites_[image];
+  s.tried = true;
+  s.shownAt = now;
+  const ClipLibrary::AtlasRect* at = rects_[image];
+  if (!at || at->w <= 0 || at->h <= 0) return;
+  SDL_Surface* page = pageSurface(at->page, now);
+  if (!page) return;
+  SDL_Surface* piece = SDL_CreateRGBSurfaceWithFormat(0, at->w, at->h, page->format->BitsPerPixel, page->format->format);
+  if (!piece) return;
+  SDL_Rect src{at->x, at->y, at->w, at->h};
+  SDL_BlitSurface(page, &src, piece, nullptr);
+  s.tex = SDL_CreateTextureFromSurface(r_, piece);
+  SDL_FreeSurface(piece);
+  if (!s.tex) return;
+  SDL_SetTextureBlendMode(s.tex, SDL_BLENDMODE_BLEND);
+  s.w = at->w;
+  s.h = at->h;
+}
+
+const AtlasSprites::Sprite* AtlasSprites::get(int image, std::uint64_t now) {
+  if (image < 0 || static_cast<std::size_t>(image) >= sprites_.size()) return nullptr;
+  Sprite& s = sprites_[image];
+  if (!s.tried) cut(image, now);
+  s.shownAt = now;
+  return s.tex ? &s : nullptr;
+}
+
+void AtlasSprites::shown(int image, std::uint64_t now) {
+  if (image >= 0 && static_cast<std::size_t>(image) < sprites_.size()) sprites_[image].shownAt = now;
+}
+
+void AtlasSprites::cutTree(const DisplayObject& o) {
+  if (o.drawKind() == DrawKind::Bitmap) {
+    int image = static_cast<const Bitmap&>(o).image;
+    if (image >= 0 && static_cast<std::size_t>(image) < sprites_.size() && !sprites_[image].tried && rects_[image] &&
+        pages_[rects_[image]->page].pixels)
+      cut(image, pages_[rects_[image]->page].cutAt);
+  }
+  for (std::size_t i = 0; i < o.numChildren(); ++i) cutTree(*o.childAt(i));
+  if (o.drawKind() == DrawKind::Clip)
+    for (auto& frame : static_cast<const Clip&>(o).storedFrames())
+      for (auto& c : frame) cutTree(*c);
+}
+
+void AtlasSprites::cutAhead(const DisplayObject& root) {
+  if (!decodedNow_) return;
+  cutTree(root);
+  decodedNow_ = false;
+}
+
+bool AtlasSprites::releaseHidden(std::uint64_t now, std::uint64_t lastWalk, const Dropping& dropping) {
+  bool pending = false;
+  for (auto& s : sprites_) {
+    if (!s.tried) continue;
+    // Shown in the last frame drawn: it still shows, however long ago that was.
+    if (s.shownAt >= lastWalk || now - s.shownAt < kKeepMs) {
+      pending = pending || (s.tex && s.shownAt < lastWalk);
+      continue;
+    }
+    if (s.tex) {
+      if (dropping) dropping(s.tex);
+      SDL_DestroyTexture(s.tex);
+      s.tex = nullptr;
+    }
+    s.tried = false;
+  }
+  for (auto& p : pages_) {
+    if (!p.pixels) continue;
+    if (now - p.cutAt < kKeepMs) {
+      pending = true;
+      continue;
+    }
+    SDL_FreeSurface(p.pixels);
+    p.pixels = nullptr;
+  }
+  return pending;
+}
+
+}  // namespace gq

@@ -1,0 +1,70 @@
+#pragma once
+// The atlas pictures of one bucket (scale) as small textures of their own, cut from the pages
+// when first drawn. A page is decoded only to cut pictures from it, and let go once no new
+// picture has been asked of it for a few seconds: what stays in memory is what shows, not the
+// whole of every page something was taken from.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <SDL.h>
+
+#include "runtime/ClipLibrary.h"
+
+namespace gq {
+
+class AtlasSprites {
+ public:
+  AtlasSprites(SDL_Renderer* r, const ClipLibrary& clips);
+  ~AtlasSprites();
+  AtlasSprites(const AtlasSprites&) = delete;
+  AtlasSprites& operator=(const AtlasSprites&) = delete;
+
+  // A texture about to be destroyed (so that what was made from it goes too).
+  using Dropping = std::function<void(SDL_Texture*)>;
+
+  // Uses the bucket of `scale`, letting go of everything of the one before.
+  void useScale(double scale, const Dropping& dropping);
+  double scale() const { return scale_; }
+
+  struct Sprite {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    bool tried = false;           // cut (or found impossible) since it was last let go
+    std::uint64_t shownAt = 0;    // when it last showed (ms)
+  };
+  // Image `image`'s picture in the bucket, cut at once if need be; null when it has none.
+  const Sprite* get(int image, std::uint64_t now);
+  // The image shows in the frame being walked.
+  void shown(int image, std::uint64_t now);
+  // Cuts, from the pages decoded in this frame, every picture that `root` may show (hidden
+  // parts and the frames of clips included), so that what comes next needs no decode.
+  void cutAhead(const DisplayObject& root);
+  bool decodedThisFrame() const { return decodedNow_; }
+  // Lets go of the pictures that have not shown for a few seconds (or since `lastWalk`) and of
+  // the pages nothing was cut from lately. True while something is still to go.
+  bool releaseHidden(std::uint64_t now, std::uint64_t lastWalk, const Dropping& dropping);
+
+ private:
+  struct Page {
+    SDL_Surface* pixels = nullptr;  // decoded, while pictures are being cut from it
+    std::uint64_t cutAt = 0;
+    bool failed = false;
+  };
+  SDL_Surface* pageSurface(int page, std::uint64_t now);
+  void cut(int image, std::uint64_t now);
+  void freeAll(const Dropping& dropping);
+  void cutTree(const DisplayObject& o);
+
+  SDL_Renderer* r_;
+  const ClipLibrary& clips_;
+  double scale_ = 0;
+  std::vector<std::string> files_;
+  std::vector<Page> pages_;
+  std::vector<Sprite> sprites_;  // by image index
+  std::vector<const ClipLibrary::AtlasRect*> rects_;  // by image index, null when not in the bucket
+  bool decodedNow_ = false;
+};
+
+}  // namespace gq
