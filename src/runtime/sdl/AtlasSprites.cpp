@@ -15,9 +15,9 @@ AtlasSprites::~AtlasSprites() { freeAll(nullptr); }
 
 void AtlasSprites::freeAll(const Dropping& dropping) {
   for (auto& s : sprites_) {
-    if (!s.tex) continue;
-    if (dropping) dropping(s.tex);
-    SDL_DestroyTexture(s.tex);
+    if (!s.tex && !s.shed) continue;
+    if (dropping) dropping(&s);
+    if (s.tex) SDL_DestroyTexture(s.tex);
     s.tex = nullptr;
   }
   for (auto& p : pages_)
@@ -64,6 +64,7 @@ SDL_Surface* AtlasSprites::pageSurface(int page, std::uint64_t now) {
 void AtlasSprites::cut(int image, std::uint64_t now) {
   Sprite& s = sprites_[image];
   s.tried = true;
+  s.shed = false;
   s.shownAt = now;
   const ClipLibrary::AtlasRect* at = rects_[image];
   if (!at || at->w <= 0 || at->h <= 0) return;
@@ -86,7 +87,22 @@ const AtlasSprites::Sprite* AtlasSprites::get(int image, std::uint64_t now) {
   Sprite& s = sprites_[image];
   if (!s.tried) cut(image, now);
   s.shownAt = now;
-  return s.tex ? &s : nullptr;
+  return s.tex || s.shed ? &s : nullptr;
+}
+
+const AtlasSprites::Sprite* AtlasSprites::recut(int image, std::uint64_t now) {
+  if (image < 0 || static_cast<std::size_t>(image) >= sprites_.size()) return nullptr;
+  if (sprites_[image].shed) cut(image, now);
+  return get(image, now);
+}
+
+void AtlasSprites::shed(int image) {
+  if (image < 0 || static_cast<std::size_t>(image) >= sprites_.size()) return;
+  Sprite& s = sprites_[image];
+  if (!s.tex) return;
+  SDL_DestroyTexture(s.tex);
+  s.tex = nullptr;
+  s.shed = true;
 }
 
 void AtlasSprites::shown(int image, std::uint64_t now) {
@@ -118,15 +134,16 @@ bool AtlasSprites::releaseHidden(std::uint64_t now, std::uint64_t lastWalk, cons
     if (!s.tried) continue;
     // Shown in the last frame drawn: it still shows, however long ago that was.
     if (s.shownAt >= lastWalk || now - s.shownAt < kKeepMs) {
-      pending = pending || (s.tex && s.shownAt < lastWalk);
+      pending = pending || ((s.tex || s.shed) && s.shownAt < lastWalk);
       continue;
     }
-    if (s.tex) {
-      if (dropping) dropping(s.tex);
-      SDL_DestroyTexture(s.tex);
+    if (s.tex || s.shed) {
+      if (dropping) dropping(&s);
+      if (s.tex) SDL_DestroyTexture(s.tex);
       s.tex = nullptr;
     }
     s.tried = false;
+    s.shed = false;
   }
   for (auto& p : pages_) {
     if (!p.pixels) continue;

@@ -21,8 +21,9 @@ class AtlasSprites {
   AtlasSprites(const AtlasSprites&) = delete;
   AtlasSprites& operator=(const AtlasSprites&) = delete;
 
-  // A texture about to be destroyed (so that what was made from it goes too).
-  using Dropping = std::function<void(SDL_Texture*)>;
+  // A picture about to go, by the address of its `Sprite` (so that what was made from it goes
+  // too).
+  using Dropping = std::function<void(const void*)>;
 
   // Uses the bucket of `scale`, letting go of everything of the one before.
   void useScale(double scale, const Dropping& dropping);
@@ -32,10 +33,16 @@ class AtlasSprites {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
     bool tried = false;           // cut (or found impossible) since it was last let go
+    bool shed = false;            // let go of while a copy of it at another size is drawn instead
     std::uint64_t shownAt = 0;    // when it last showed (ms)
   };
-  // Image `image`'s picture in the bucket, cut at once if need be; null when it has none.
+  // Image `image`'s picture in the bucket, cut at once if need be; null when it has none. A
+  // shed picture comes without a texture.
   const Sprite* get(int image, std::uint64_t now);
+  // The same, cut again if it was shed.
+  const Sprite* recut(int image, std::uint64_t now);
+  // Lets go of the picture's pixels while only a copy of it is drawn.
+  void shed(int image);
   // The image shows in the frame being walked.
   void shown(int image, std::uint64_t now);
   // Cuts, from the pages decoded in this frame, every picture that `root` may show (hidden

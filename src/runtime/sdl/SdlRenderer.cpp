@@ -27,6 +27,7 @@ const Clip* asClip(const DisplayObject& o) {
 }
 constexpr std::size_t kTextCacheBytes = 1u << 20;
 constexpr std::size_t kCopyBytes = 8u << 20;
+constexpr std::size_t kShedBytes = 3u << 19;
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* r, const ClipLibrary& clips, SdlText& text)
@@ -51,7 +52,7 @@ SdlRenderer::~SdlRenderer() {
 }
 
 bool SdlRenderer::releaseHiddenPages() {
-  return sprites_.releaseHidden(SDL_GetTicks64(), lastWalk_, [this](SDL_Texture* t) {
+  return sprites_.releaseHidden(SDL_GetTicks64(), lastWalk_, [this](const void* t) {
     flush();
     dropCopiesOf(t);
   });
@@ -65,7 +66,7 @@ void SdlRenderer::draw(const Stage& stage, int w, int h) {
   if (w != bucketW_ || h != bucketH_ || sprites_.scale() == 0) {
     bucketW_ = w;
     bucketH_ = h;
-    sprites_.useScale(chooseScale(stage), [this](SDL_Texture* t) { dropCopiesOf(t); });
+    sprites_.useScale(chooseScale(stage), [this](const void* id) { dropCopiesOf(id); });
   }
 
   ++frameNo_;
@@ -407,14 +408,15 @@ void SdlRenderer::drawThroughCircle(const DisplayObject& o, const Affine& m, dou
   SDL_RenderGeometry(r_, layer_, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
-void SdlRenderer::quad(SDL_Texture* tex, const Affine& m, const Rect& r, const SDL_FRect& src, SDL_Point texSize,
-                       double alpha, const Tint& tint, SDL_Color base) {
+bool SdlRenderer::quad(SDL_Texture* tex, const Affine& m, const Rect& r, const SDL_FRect& src, SDL_Point texSize,
+                       double alpha, const Tint& tint, SDL_Color base, const void* id) {
+  copyUsed_ = false;
   double a = std::clamp(alpha * tint.a * base.a / 255.0, 0.0, 1.0);
   SDL_Color c = tint.solid ? SDL_Color{tint.r, tint.g, tint.b, 255}
                            : SDL_Color{static_cast<Uint8>(base.r * tint.r / 255), static_cast<Uint8>(base.g * tint.g / 255),
                                        static_cast<Uint8>(base.b * tint.b / 255), 255};
   c.a = static_cast<Uint8>(std::lround(a * 255));
-  if (c.a == 0) return;
+  if (c.a == 0) return true;
 
   // Unrotated pictures are copied as rectangles: the renderers' blitters are much faster than
   // their triangle fillers. Anything turned or mirrored goes as two triangles.
@@ -429,30 +431,39 @@ void SdlRenderer::quad(SDL_Texture* tex, const Affine& m, const Rect& r, const S
       SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
       SDL_RenderFillRectF(r_, &dst);
-      return;
+      return true;
     }
     if (software_) {
       // Software blitters scale a blended picture through a temporary surface at every call:
       // draw pictures whose size holds still from a copy scaled once, at whole pixels.
       int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
       int w = static_cast<int>(std::lround(dst.x + dst.w)) - x0, h = static_cast<int>(std::lround(dst.y + dst.h)) - y0;
-      if (w <= 0 || h <= 0) return;
+      if (w <= 0 || h <= 0) return true;
       if (w != isrc.w || h != isrc.h) {
-        if (SDL_Texture* copy = scaledCopy(tex, isrc, w, h)) {
+        if (SDL_Texture* copy = scaledCopy(id ? id : tex, tex, isrc, w, h)) {
           tex = copy;
           isrc = {0, 0, w, h};
+          copyUsed_ = true;
         }
       }
+      if (!tex) return false;
       SDL_Rect idst{x0, y0, w, h};
       SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(tex, c.a);
       SDL_RenderCopy(r_, tex, &isrc, &idst);
-      return;
+      return true;
     }
+  }
+  if (!tex) return false;
+  if (m.axisAligned() && m.a > 0 && m.d > 0) {
+    SDL_FRect dst{static_cast<float>(m.a * r.x + m.tx), static_cast<float>(m.d * r.y + m.ty), static_cast<float>(m.a * r.w),
+                  static_cast<float>(m.d * r.h)};
+    SDL_Rect isrc{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
+                  static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
     SDL_RenderCopyF(r_, tex, &isrc, &dst);
-    return;
+    return true;
   }
 
   if (tex != batchTex_) {
@@ -472,15 +483,17 @@ void SdlRenderer::quad(SDL_Texture* tex, const Affine& m, const Rect& r, const S
     verts_.push_back(v);
   }
   for (int k : {0, 1, 2, 0, 2, 3}) idx_.push_back(start + k);
+  return true;
 }
 
-SDL_Texture* SdlRenderer::scaledCopy(SDL_Texture* src, const SDL_Rect& rect, int w, int h) {
-  CopyKey key{src, rect.x, rect.y, rect.w, rect.h, w, h};
+SDL_Texture* SdlRenderer::scaledCopy(const void* id, SDL_Texture* src, const SDL_Rect& rect, int w, int h) {
+  CopyKey key{id, rect.x, rect.y, rect.w, rect.h, w, h};
   auto it = copies_.find(key);
   if (it != copies_.end()) {
     it->second.lastFrame = frameNo_;
     return it->second.tex;
   }
+  if (!src) return nullptr;
   // Only a size seen in the frame before is worth a copy: a growing or shrinking picture
   // changes size at every frame.
   auto seen = seen_.find(key);
@@ -521,7 +534,7 @@ SDL_Texture* SdlRenderer::scaledCopy(SDL_Texture* src, const SDL_Rect& rect, int
   return copy;
 }
 
-void SdlRenderer::dropCopiesOf(SDL_Texture* src) {
+void SdlRenderer::dropCopiesOf(const void* src) {
   for (auto it = copies_.begin(); it != copies_.end();) {
     if (it->first.src == src) {
       SDL_DestroyTexture(it->second.tex);
@@ -588,7 +601,16 @@ void SdlRenderer::drawBitmap(const Bitmap& b, const Affine& m, double alpha, con
   }
   const AtlasSprites::Sprite* sp = sprites_.get(b.image, lastWalk_);
   if (!sp) return;
-  quad(sp->tex, m, b.bounds, {0, 0, static_cast<float>(sp->w), static_cast<float>(sp->h)}, {sp->w, sp->h}, alpha, tint);
+  const SDL_FRect whole{0, 0, static_cast<float>(sp->w), static_cast<float>(sp->h)};
+  if (!quad(sp->tex, m, b.bounds, whole, {sp->w, sp->h}, alpha, tint, {255, 255, 255, 255}, sp)) {
+    // Only its copy at another size was kept, and it is wanted otherwise now.
+    sp = sprites_.recut(b.image, lastWalk_);
+    if (!sp) return;
+    quad(sp->tex, m, b.bounds, whole, {sp->w, sp->h}, alpha, tint, {255, 255, 255, 255}, sp);
+  }
+  // A picture as large as the window drawn from its copy at the window's size: the copy is
+  // enough, and the picture goes until something else is asked of it.
+  if (copyUsed_ && sp->tex && static_cast<std::size_t>(sp->w) * sp->h * 4 >= kShedBytes) sprites_.shed(b.image);
 }
 
 void SdlRenderer::drawShape(const Shape& s, const Affine& m, double alpha, const Tint& tint) {

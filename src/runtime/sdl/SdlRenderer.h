@@ -67,12 +67,15 @@ class SdlRenderer {
   void drawShape(const Shape& s, const Affine& m, double alpha, const Tint& tint);
   void drawText(const TextField& t, const Affine& m, double alpha, const Tint& tint);
   // One picture: the `src` pixels of `tex` drawn over the local rectangle `r`.
-  void quad(SDL_Texture* tex, const Affine& m, const Rect& r, const SDL_FRect& src, SDL_Point texSize, double alpha,
-            const Tint& tint, SDL_Color base = {255, 255, 255, 255});
+  // `id` names the picture for its scaled copies (the texture itself when null); a null `tex`
+  // draws from a copy only. False when there was nothing to draw from.
+  bool quad(SDL_Texture* tex, const Affine& m, const Rect& r, const SDL_FRect& src, SDL_Point texSize, double alpha,
+            const Tint& tint, SDL_Color base = {255, 255, 255, 255}, const void* id = nullptr);
   void flush();
   // A copy of part of a texture scaled to w × h pixels, made once and kept while it is used.
-  SDL_Texture* scaledCopy(SDL_Texture* src, const SDL_Rect& rect, int w, int h);
-  void dropCopiesOf(SDL_Texture* src);
+  SDL_Texture* scaledCopy(const void* id, SDL_Texture* src, const SDL_Rect& rect, int w, int h);
+  void dropCopiesOf(const void* src);
+  bool copyUsed_ = false;  // the last quad drew from a scaled copy
   void pushClip(const Rect& px);
   void popClip();
   double chooseScale(const Stage& stage) const;
@@ -96,7 +99,7 @@ class SdlRenderer {
   std::vector<SDL_Rect> clips_stack_;
 
   struct CopyKey {
-    SDL_Texture* src;
+    const void* src;
     int x, y, w, h, dw, dh;
     bool operator<(const CopyKey& o) const {
       return std::tie(src, x, y, w, h, dw, dh) < std::tie(o.src, o.x, o.y, o.w, o.h, o.dw, o.dh);
