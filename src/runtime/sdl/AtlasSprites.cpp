@@ -5,7 +5,7 @@
 namespace gq {
 
 namespace {
-// How long a picture that no longer shows, or a page nothing is cut from, is kept.
+// How long a picture that no longer shows is kept.
 constexpr std::uint64_t kKeepMs = 3000;
 }  // namespace
 
@@ -42,7 +42,7 @@ void AtlasSprites::useScale(double scale, const Dropping& dropping) {
   }
 }
 
-SDL_Surface* AtlasSprites::pageSurface(int page, std::uint64_t now) {
+SDL_Surface* AtlasSprites::pageSurface(int page) {
   Page& p = pages_[page];
   if (!p.pixels && !p.failed) {
     SDL_Surface* s = IMG_Load(files_[page].c_str());
@@ -55,9 +55,7 @@ SDL_Surface* AtlasSprites::pageSurface(int page, std::uint64_t now) {
     if (s) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
     p.pixels = s;
     p.failed = !s;
-    decodedNow_ = decodedNow_ || s;
   }
-  if (p.pixels) p.cutAt = now;
   return p.pixels;
 }
 
@@ -68,7 +66,7 @@ void AtlasSprites::cut(int image, std::uint64_t now) {
   s.shownAt = now;
   const ClipLibrary::AtlasRect* at = rects_[image];
   if (!at || at->w <= 0 || at->h <= 0) return;
-  SDL_Surface* page = pageSurface(at->page, now);
+  SDL_Surface* page = pageSurface(at->page);
   if (!page) return;
   SDL_Surface* piece = SDL_CreateRGBSurfaceWithFormat(0, at->w, at->h, page->format->BitsPerPixel, page->format->format);
   if (!piece) return;
@@ -109,23 +107,42 @@ void AtlasSprites::shown(int image, std::uint64_t now) {
   if (image >= 0 && static_cast<std::size_t>(image) < sprites_.size()) sprites_[image].shownAt = now;
 }
 
-void AtlasSprites::cutTree(const DisplayObject& o) {
+void AtlasSprites::collect(const DisplayObject& o, std::vector<int>& out) const {
   if (o.drawKind() == DrawKind::Bitmap) {
     int image = static_cast<const Bitmap&>(o).image;
-    if (image >= 0 && static_cast<std::size_t>(image) < sprites_.size() && !sprites_[image].tried && rects_[image] &&
-        pages_[rects_[image]->page].pixels)
-      cut(image, pages_[rects_[image]->page].cutAt);
+    if (wanted(image)) out.push_back(image);
   }
-  for (std::size_t i = 0; i < o.numChildren(); ++i) cutTree(*o.childAt(i));
+  for (std::size_t i = 0; i < o.numChildren(); ++i) collect(*o.childAt(i), out);
   if (o.drawKind() == DrawKind::Clip)
     for (auto& frame : static_cast<const Clip&>(o).storedFrames())
-      for (auto& c : frame) cutTree(*c);
+      for (auto& c : frame) collect(*c, out);
 }
 
-void AtlasSprites::cutAhead(const DisplayObject& root) {
-  if (!decodedNow_) return;
-  cutTree(root);
-  decodedNow_ = false;
+void AtlasSprites::cutWanted(const std::vector<int>& wanted, const std::vector<const DisplayObject*>& roots,
+                             std::uint64_t now) {
+  if (wanted.empty()) return;
+  std::vector<int> ahead;
+  for (const DisplayObject* r : roots) collect(*r, ahead);
+  std::vector<bool> pageWanted(pages_.size(), false);
+  for (int image : wanted)
+    if (this->wanted(image)) pageWanted[rects_[image]->page] = true;
+  for (std::size_t page = 0; page < pages_.size(); ++page) {
+    if (!pageWanted[page]) continue;
+    for (int image : wanted)
+      if (this->wanted(image) && rects_[image]->page == static_cast<int>(page)) cut(image, now);
+    for (int image : ahead)
+      if (this->wanted(image) && rects_[image]->page == static_cast<int>(page)) cut(image, now);
+    if (pages_[page].pixels) SDL_FreeSurface(pages_[page].pixels);
+    pages_[page].pixels = nullptr;
+  }
+}
+
+void AtlasSprites::endFrame() {
+  for (auto& p : pages_)
+    if (p.pixels) {
+      SDL_FreeSurface(p.pixels);
+      p.pixels = nullptr;
+    }
 }
 
 bool AtlasSprites::releaseHidden(std::uint64_t now, std::uint64_t lastWalk, const Dropping& dropping) {
@@ -144,15 +161,6 @@ bool AtlasSprites::releaseHidden(std::uint64_t now, std::uint64_t lastWalk, cons
     }
     s.tried = false;
     s.shed = false;
-  }
-  for (auto& p : pages_) {
-    if (!p.pixels) continue;
-    if (now - p.cutAt < kKeepMs) {
-      pending = true;
-      continue;
-    }
-    SDL_FreeSurface(p.pixels);
-    p.pixels = nullptr;
   }
   return pending;
 }

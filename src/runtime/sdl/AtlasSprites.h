@@ -1,8 +1,8 @@
 #pragma once
 // The atlas pictures of one bucket (scale) as small textures of their own, cut from the pages
-// when first drawn. A page is decoded only to cut pictures from it, and let go once no new
-// picture has been asked of it for a few seconds: what stays in memory is what shows, not the
-// whole of every page something was taken from.
+// when first drawn. A page is decoded only to cut pictures from it, and let go at once, one page
+// at a time: what stays in memory is what shows, not the whole of every page something was
+// taken from.
 
 #include <cstdint>
 #include <functional>
@@ -45,10 +45,16 @@ class AtlasSprites {
   void shed(int image);
   // The image shows in the frame being walked.
   void shown(int image, std::uint64_t now);
-  // Cuts, from the pages decoded in this frame, every picture that `root` may show (hidden
-  // parts and the frames of clips included), so that what comes next needs no decode.
-  void cutAhead(const DisplayObject& root);
-  bool decodedThisFrame() const { return decodedNow_; }
+  // The image shows in the frame about to be drawn and is not cut yet.
+  bool wanted(int image) const {
+    return image >= 0 && static_cast<std::size_t>(image) < sprites_.size() && !sprites_[image].tried && rects_[image];
+  }
+  // Cuts the `wanted` pictures one page at a time, each page let go before the next is decoded,
+  // and with them whatever else under `roots` lies on those pages (hidden parts and the frames
+  // of clips included), so that what comes next needs no decode.
+  void cutWanted(const std::vector<int>& wanted, const std::vector<const DisplayObject*>& roots, std::uint64_t now);
+  // Lets go of the pages decoded while drawing.
+  void endFrame();
   // Lets go of the pictures that have not shown for a few seconds (or since `lastWalk`) and of
   // the pages nothing was cut from lately. True while something is still to go.
   bool releaseHidden(std::uint64_t now, std::uint64_t lastWalk, const Dropping& dropping);
@@ -56,13 +62,12 @@ class AtlasSprites {
  private:
   struct Page {
     SDL_Surface* pixels = nullptr;  // decoded, while pictures are being cut from it
-    std::uint64_t cutAt = 0;
     bool failed = false;
   };
-  SDL_Surface* pageSurface(int page, std::uint64_t now);
+  SDL_Surface* pageSurface(int page);
   void cut(int image, std::uint64_t now);
   void freeAll(const Dropping& dropping);
-  void cutTree(const DisplayObject& o);
+  void collect(const DisplayObject& o, std::vector<int>& out) const;
 
   SDL_Renderer* r_;
   const ClipLibrary& clips_;
@@ -71,7 +76,6 @@ class AtlasSprites {
   std::vector<Page> pages_;
   std::vector<Sprite> sprites_;  // by image index
   std::vector<const ClipLibrary::AtlasRect*> rects_;  // by image index, null when not in the bucket
-  bool decodedNow_ = false;
 };
 
 }  // namespace gq

@@ -78,6 +78,11 @@ void SdlRenderer::draw(const Stage& stage, int w, int h) {
   if (incremental_ && software_ && !fullNext_) dirty = changedArea(stage);
   else changedArea(stage);  // keeps the record of what shows up to date
   releaseHiddenPages();
+  std::vector<const DisplayObject*> roots;
+  if (!wanted_.empty())
+    for (std::size_t i = 0; i < stage.numChildren(); ++i) roots.push_back(stage.childAt(i));
+  sprites_.cutWanted(wanted_, roots, lastWalk_);
+  wanted_.clear();
   fullNext_ = false;
   cull_ = !(dirty.x <= 0 && dirty.y <= 0 && dirty.w >= w && dirty.h >= h);
   if (dirty.empty()) return;
@@ -94,8 +99,7 @@ void SdlRenderer::draw(const Stage& stage, int w, int h) {
   }
   flush();
   popClip();
-  // Whatever else may show soon is cut from the pages this frame decoded, while they are here.
-  for (std::size_t i = 0; i < stage.numChildren(); ++i) sprites_.cutAhead(*stage.childAt(i));
+  sprites_.endFrame();
 }
 
 namespace {
@@ -191,7 +195,10 @@ void SdlRenderer::changedWalk(const DisplayObject& o, const Affine& m, double al
   }
   Rect own = o.contentBounds();
   mixContent(h, o);
-  if (auto* b = asBitmap(o)) sprites_.shown(b->image, shownNow);
+  if (auto* b = asBitmap(o)) {
+    sprites_.shown(b->image, shownNow);
+    if (sprites_.wanted(b->image)) wanted_.push_back(b->image);
+  }
   Rect screen = own.empty() ? Rect{} : m.mapRect(own);
   if (!screen.empty()) {
     // Room for outlines, drop shadows and glows around what the object draws.

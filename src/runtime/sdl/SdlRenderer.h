@@ -85,6 +85,7 @@ class SdlRenderer {
   const ClipLibrary& clips_;
   SdlText& text_;
   AtlasSprites sprites_;  // the pictures of the atlas bucket in use
+  std::vector<int> wanted_;  // pictures the frame being walked shows that are not cut yet
   int bucketW_ = 0, bucketH_ = 0;  // the output size it was chosen for
   std::unordered_map<std::string, SDL_Texture*> pictureTex_;  // pictures that came at run time
   SDL_Texture* runtimePicture(const std::string& key);
