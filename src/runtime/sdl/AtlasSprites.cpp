@@ -2,11 +2,16 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+
 namespace gq {
 
 namespace {
-// How long a picture that no longer shows is kept.
+// How long the pictures of a page none of whose pictures shows are kept.
 constexpr std::uint64_t kKeepMs = 3000;
+// How long a decoded page is kept after a picture was last cut from it: the pictures of
+// something that comes in parts (a burst's flames) are cut from one decode.
+constexpr std::uint64_t kHotMs = 2000;
 }  // namespace
 
 AtlasSprites::AtlasSprites(SDL_Renderer* r, const ClipLibrary& clips) : r_(r), clips_(clips) {}
@@ -42,9 +47,15 @@ void AtlasSprites::useScale(double scale, const Dropping& dropping) {
   }
 }
 
-SDL_Surface* AtlasSprites::pageSurface(int page) {
+SDL_Surface* AtlasSprites::pageSurface(int page, std::uint64_t now) {
   Page& p = pages_[page];
   if (!p.pixels && !p.failed) {
+    // One page decoded at a time: the one before goes first.
+    for (auto& other : pages_)
+      if (other.pixels) {
+        SDL_FreeSurface(other.pixels);
+        other.pixels = nullptr;
+      }
     SDL_Surface* s = IMG_Load(files_[page].c_str());
     if (s && s->format->palette) {
       // Cut pictures need pixels of their own; a page with a palette is made true colour.
@@ -56,6 +67,7 @@ SDL_Surface* AtlasSprites::pageSurface(int page) {
     p.pixels = s;
     p.failed = !s;
   }
+  p.cutAt = now;
   return p.pixels;
 }
 
@@ -66,7 +78,7 @@ void AtlasSprites::cut(int image, std::uint64_t now) {
   s.shownAt = now;
   const ClipLibrary::AtlasRect* at = rects_[image];
   if (!at || at->w <= 0 || at->h <= 0) return;
-  SDL_Surface* page = pageSurface(at->page);
+  SDL_Surface* page = pageSurface(at->page, now);
   if (!page) return;
   SDL_Surface* piece = SDL_CreateRGBSurfaceWithFormat(0, at->w, at->h, page->format->BitsPerPixel, page->format->format);
   if (!piece) return;
@@ -132,26 +144,24 @@ void AtlasSprites::cutWanted(const std::vector<int>& wanted, const std::vector<c
       if (this->wanted(image) && rects_[image]->page == static_cast<int>(page)) cut(image, now);
     for (int image : ahead)
       if (this->wanted(image) && rects_[image]->page == static_cast<int>(page)) cut(image, now);
-    if (pages_[page].pixels) SDL_FreeSurface(pages_[page].pixels);
-    pages_[page].pixels = nullptr;
   }
-}
-
-void AtlasSprites::endFrame() {
-  for (auto& p : pages_)
-    if (p.pixels) {
-      SDL_FreeSurface(p.pixels);
-      p.pixels = nullptr;
-    }
 }
 
 bool AtlasSprites::releaseHidden(std::uint64_t now, std::uint64_t lastWalk, const Dropping& dropping) {
   bool pending = false;
-  for (auto& s : sprites_) {
+  // The pictures of a page go together, when none of them has shown for a while: what shows
+  // with them comes back without a decode.
+  std::vector<std::uint64_t> pageShown(pages_.size(), 0);
+  for (std::size_t i = 0; i < sprites_.size(); ++i)
+    if (sprites_[i].tried && rects_[i])
+      pageShown[rects_[i]->page] = std::max(pageShown[rects_[i]->page], sprites_[i].shownAt);
+  for (std::size_t i = 0; i < sprites_.size(); ++i) {
+    Sprite& s = sprites_[i];
     if (!s.tried) continue;
+    const std::uint64_t shown = rects_[i] ? pageShown[rects_[i]->page] : s.shownAt;
     // Shown in the last frame drawn: it still shows, however long ago that was.
-    if (s.shownAt >= lastWalk || now - s.shownAt < kKeepMs) {
-      pending = pending || ((s.tex || s.shed) && s.shownAt < lastWalk);
+    if (shown >= lastWalk || now - shown < kKeepMs) {
+      pending = pending || ((s.tex || s.shed) && shown < lastWalk);
       continue;
     }
     if (s.tex || s.shed) {
@@ -161,6 +171,15 @@ bool AtlasSprites::releaseHidden(std::uint64_t now, std::uint64_t lastWalk, cons
     }
     s.tried = false;
     s.shed = false;
+  }
+  for (auto& p : pages_) {
+    if (!p.pixels) continue;
+    if (now - p.cutAt < kHotMs) {
+      pending = true;
+      continue;
+    }
+    SDL_FreeSurface(p.pixels);
+    p.pixels = nullptr;
   }
   return pending;
 }

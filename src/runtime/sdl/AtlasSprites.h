@@ -1,7 +1,7 @@
 #pragma once
 // The atlas pictures of one bucket (scale) as small textures of their own, cut from the pages
-// when first drawn. A page is decoded only to cut pictures from it, and let go at once, one page
-// at a time: what stays in memory is what shows, not the whole of every page something was
+// when first drawn. A page is decoded only to cut pictures from it, one page at a time, and let
+// go soon after: what stays in memory is what shows, not the whole of every page something was
 // taken from.
 
 #include <cstdint>
@@ -53,18 +53,17 @@ class AtlasSprites {
   // and with them whatever else under `roots` lies on those pages (hidden parts and the frames
   // of clips included), so that what comes next needs no decode.
   void cutWanted(const std::vector<int>& wanted, const std::vector<const DisplayObject*>& roots, std::uint64_t now);
-  // Lets go of the pages decoded while drawing.
-  void endFrame();
-  // Lets go of the pictures that have not shown for a few seconds (or since `lastWalk`) and of
-  // the pages nothing was cut from lately. True while something is still to go.
+  // Lets go of the pictures of pages nothing of which has shown for a few seconds (or since
+  // `lastWalk`), and of the decoded page when nothing was cut from it lately. True while something is still to go.
   bool releaseHidden(std::uint64_t now, std::uint64_t lastWalk, const Dropping& dropping);
 
  private:
   struct Page {
     SDL_Surface* pixels = nullptr;  // decoded, while pictures are being cut from it
+    std::uint64_t cutAt = 0;
     bool failed = false;
   };
-  SDL_Surface* pageSurface(int page);
+  SDL_Surface* pageSurface(int page, std::uint64_t now);
   void cut(int image, std::uint64_t now);
   void freeAll(const Dropping& dropping);
   void collect(const DisplayObject& o, std::vector<int>& out) const;

@@ -99,7 +99,6 @@ void SdlRenderer::draw(const Stage& stage, int w, int h) {
   }
   flush();
   popClip();
-  sprites_.endFrame();
 }
 
 namespace {
