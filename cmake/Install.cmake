@@ -21,9 +21,11 @@ install(FILES ${CMAKE_BINARY_DIR}/gemquad.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/
 # The licences, and both in one `copyright` file where Debian looks for it.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE GQ_LICENSE_CODE)
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE-ART GQ_LICENSE_ART)
+file(READ ${GQ_SHIPPED_FACE_LICENCE} GQ_LICENSE_FACE)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/copyright
-     CONTENT "Gemquad\n\nThe code:\n\n${GQ_LICENSE_CODE}\n\nThe art and the sounds:\n\n${GQ_LICENSE_ART}" @ONLY)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/LICENSE-ART)
+     CONTENT "Gemquad\n\nThe code:\n\n${GQ_LICENSE_CODE}\n\nThe art and the sounds:\n\n${GQ_LICENSE_ART}\n\nThe shipped face, share/gemquad/fonts/DejaVuSans.ttf (DejaVu Sans, from Debian's fonts-dejavu-core):\n\n${GQ_LICENSE_FACE}" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/LICENSE-ART
+             ${GQ_SHIPPED_FACE_LICENCE})
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/LICENSE-ART ${CMAKE_BINARY_DIR}/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/gemquad)
 

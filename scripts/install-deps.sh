@@ -22,6 +22,8 @@ packages=(
   libcpp-httplib-dev libsqlite3-dev libpqxx-dev
   # faces for the nine languages' scripts
   fonts-noto-core fonts-thai-tlwg fonts-wqy-microhei fontconfig
+  # the face shipped with the game's data (copied from it at build time)
+  fonts-dejavu-core
   # a virtual display for window measurements
   xvfb xauth
   # packaging and its tests: the Debian package's dependencies, the desktop entry's and the

@@ -77,9 +77,26 @@ std::string HttpFront::clientOf(const void* request) const {
 void HttpFront::routes() {
   httplib::Server& s = *http_;
 
-  s.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+  s.set_pre_routing_handler([this](const httplib::Request& q, httplib::Response& res) {
     tStart = std::chrono::steady_clock::now();
     tRoute = "unknown";
+    // CORS: an allowed page's origin is named back, so its browser hands it the reply; any
+    // other origin gets no such header and its page reads nothing. The game's requests are
+    // simple ones (GET, and POST with a form), so a preflight is only answered, never needed.
+    const std::string origin = q.get_header_value("Origin");
+    const auto& allowed = options_.allowOrigins;
+    if (!origin.empty() && std::find(allowed.begin(), allowed.end(), origin) != allowed.end()) {
+      res.set_header("Access-Control-Allow-Origin", origin);
+      res.set_header("Vary", "Origin");
+      if (q.method == "OPTIONS") {
+        tRoute = "preflight";
+        res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT");
+        res.set_header("Access-Control-Allow-Headers", "Content-Type");
+        res.set_header("Access-Control-Max-Age", "600");
+        res.status = 204;
+        return httplib::Server::HandlerResponse::Handled;
+      }
+    }
     return httplib::Server::HandlerResponse::Unhandled;
   });
 

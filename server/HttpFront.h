@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/Metrics.h"
 #include "server/RateLimiter.h"
@@ -28,6 +29,9 @@ struct FrontOptions {
   // behind a reverse proxy.
   bool trustProxy = false;
   bool logRequests = true;
+  // Pages of these origins ("https://play.example.com", scheme, host and port as the browser
+  // sends them) may read the replies: a browser build of the game served from elsewhere.
+  std::vector<std::string> allowOrigins;
 };
 
 class HttpFront {

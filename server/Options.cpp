@@ -68,9 +68,11 @@ std::string parseServe(const std::vector<std::string>& args, ServeOptions& o) {
       if (!rate(o.front.fetchesPerIp)) return "--fetch-rate takes a number a minute";
     } else if (a == "--fetch-email-rate") {
       if (!rate(o.front.fetchesPerEmail)) return "--fetch-email-rate takes a number a minute";
-    } else if (a == "--restore-window") {
-      if (!rate(d)) return "--restore-window takes seconds";
-      o.restoreWindowS = static_cast<std::int64_t>(d);
+    } else if (a == "--allow-origin") {
+      if (!value(v) || v.empty() || v == "*" || v.back() == '/' ||
+          (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0))
+        return "--allow-origin takes an origin such as https://play.example.com (scheme, host, port; no path)";
+      o.front.allowOrigins.push_back(v);
     } else if (a == "--trust-proxy") {
       o.front.trustProxy = true;
     } else if (a == "--quiet") {
@@ -105,7 +107,8 @@ Serving:
     --signup-email-rate N sign-ups a minute per e-mail (default 5)
     --fetch-rate N        fetches and scores a minute per client address (default 600)
     --fetch-email-rate N  fetches a minute per e-mail (default 60)
-    --restore-window S    seconds a re-mailed code guards a restore by e-mail (default 1800)
+    --allow-origin ORIGIN pages of ORIGIN (https://host[:port]) may read the replies (CORS), as
+                          the browser build served from there needs; may be given again
     --trust-proxy         client address from X-Forwarded-For (behind a reverse proxy only)
     --quiet               no log line per request (errors still)
   SIGTERM or SIGINT: stop accepting, finish the requests in flight, exit 0.

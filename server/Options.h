@@ -25,7 +25,6 @@ struct ServeOptions {
   std::string db;
   MailOptions mail;
   FrontOptions front;
-  std::int64_t restoreWindowS = 1800;
   bool debug = false;
 };
 

@@ -21,12 +21,11 @@ const std::pair<const char*, std::string> kStatements[] = {
     {"ping", "SELECT 1"},
     {"version", "SELECT version FROM schema_version"},
     {"insert",
-     "INSERT INTO accounts (id, email, fbid, name, country, lang, code, picture, created_ms, restore_until_ms)"
-     " VALUES ($1, NULLIF($2, ''), NULLIF($3, ''), $4, $5, $6, $7, $8, $9, 0) ON CONFLICT DO NOTHING"},
+     "INSERT INTO accounts (id, email, fbid, name, country, lang, code, picture, created_ms)"
+     " VALUES ($1, NULLIF($2, ''), NULLIF($3, ''), $4, $5, $6, $7, $8, $9) ON CONFLICT DO NOTHING"},
     {"by_id", kSelectAccount + "WHERE id = $1"},
     {"by_email", kSelectAccount + "WHERE email = $1"},
     {"by_fbid", kSelectAccount + "WHERE fbid = $1"},
-    {"restore_until", "UPDATE accounts SET restore_until_ms = $2 WHERE id = $1"},
     {"details", "UPDATE accounts SET name = $2, picture = $3 WHERE id = $1"},
     {"list", kSelectAccount + "ORDER BY created_ms, id LIMIT $1 OFFSET $2"},
     {"remove", "DELETE FROM accounts WHERE id = $1"},
@@ -59,7 +58,6 @@ Account accountOf(const pqxx::row& r) {
   a.code = r[6].as<std::string>();
   a.picture = r[7].as<std::string>();
   a.createdMs = r[8].as<std::int64_t>();
-  a.restoreUntilMs = r[9].as<std::int64_t>();
   return a;
 }
 
@@ -105,14 +103,6 @@ class PgStorage final : public Storage {
   std::optional<Account> byId(const std::string& id) override { return by("by_id", id); }
   std::optional<Account> byEmail(const std::string& e) override { return by("by_email", e); }
   std::optional<Account> byFbid(const std::string& f) override { return by("by_fbid", f); }
-
-  void setRestoreUntil(const std::string& id, std::int64_t ms) override {
-    run([&](pqxx::work& w) {
-      w.exec_prepared("restore_until", id, ms);
-      w.commit();
-      return 0;
-    });
-  }
 
   void setProfileDetails(const std::string& id, const std::string& name, const std::string& picture) override {
     run([&](pqxx::work& w) {

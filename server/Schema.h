@@ -37,8 +37,7 @@ inline const std::vector<Migration>& migrations() {
         " a TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
         " b TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
         " PRIMARY KEY (a, b))"}},
-      {2, {"ALTER TABLE accounts ADD COLUMN restore_until_ms BIGINT NOT NULL DEFAULT 0",
-           "CREATE INDEX friends_by_b ON friends (b)"}},
+      {2, {"CREATE INDEX friends_by_b ON friends (b)"}},
   };
   return all;
 }
@@ -47,6 +46,6 @@ inline int latestSchemaVersion() { return migrations().back().version; }
 
 // The columns of an account, in the order the stores read them.
 constexpr const char* kAccountColumns =
-    "id, COALESCE(email, ''), COALESCE(fbid, ''), name, country, lang, code, picture, created_ms, restore_until_ms";
+    "id, COALESCE(email, ''), COALESCE(fbid, ''), name, country, lang, code, picture, created_ms";
 
 }  // namespace gq::server

@@ -100,7 +100,6 @@ Reply Service::registerEmail(const std::string& name, const std::string& email, 
     logEvent(LogLevel::Info, "account_created", {{"account", made.account.id}, {"by", "email"}});
     return {200, json{{kReplySuccess, true}, {kReplyCode, made.account.code}, {kReplyUser, made.account.id}}};
   }
-  storage_.setRestoreUntil(made.account.id, now() + options_.restoreWindowMs);
   logEvent(LogLevel::Info, "account_met", {{"account", made.account.id}, {"by", "email"}});
   return {200, json{{kReplySuccess, true}, {kReplyCode, kExistingAccount}, {kReplyUser, made.account.id}}};
 }
@@ -174,11 +173,7 @@ Reply Service::store(const std::string& keyName, const std::string& keyValue, co
     logEvent(LogLevel::Info, "store_unproven", {{"account", a->id}});
     return refuse(403, "the profile does not prove the account");
   }
-  const std::int64_t t = now();
-  storage_.putBackup(a->id, {r.dump(), u32Field(r, "maxPoints", 0), u32Field(r, "level", 1), t});
-  // A confirmed profile from the player ends a pending restore.
-  auto v = r.find("validated");
-  if (a->restoreUntilMs > t && v != r.end() && v->is_boolean() && v->get<bool>()) storage_.setRestoreUntil(a->id, 0);
+  storage_.putBackup(a->id, {r.dump(), u32Field(r, "maxPoints", 0), u32Field(r, "level", 1), now()});
   metrics_.count("stores_accepted");
   return {200, json{{kReplySuccess, true}}};
 }
@@ -199,11 +194,6 @@ Reply Service::fetch(const std::string& keyName, const std::string& keyValue) {
     record["FBId"] = a->fbid;
     record["validated"] = !a->fbid.empty();
     if (!a->lang.empty()) record["language"] = a->lang;
-  }
-  if (keyName == kFieldEmail && a->restoreUntilMs > now()) {
-    // A restore on a new device: the game asks for the code mailed again before taking it on.
-    record["validated"] = false;
-    record["validationCode"] = a->code;
   }
   return {200, json{{kReplySuccess, true}, {kReplyData, std::move(record)}}};
 }

@@ -30,9 +30,6 @@ struct Reply {
 
 struct ServiceOptions {
   ProfileLimits profile;
-  // How long after an e-mail sign-up meets an existing account a fetch by that e-mail shows the
-  // account as unconfirmed, so the game asks for the code just mailed.
-  std::int64_t restoreWindowMs = 30 * 60 * 1000;
   std::size_t maxFriends = 100;
   std::function<std::int64_t()> nowMs;  // wall clock, Unix milliseconds; the system's by default
 };

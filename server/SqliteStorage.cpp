@@ -148,7 +148,6 @@ Account accountOf(Query& q) {
   a.code = q.text(6);
   a.picture = q.text(7);
   a.createdMs = q.integer(8);
-  a.restoreUntilMs = q.integer(9);
   return a;
 }
 
@@ -197,11 +196,6 @@ class SqliteStorage final : public Storage {
   std::optional<Account> byId(const std::string& id) override { return read("WHERE id = ?", id); }
   std::optional<Account> byEmail(const std::string& e) override { return read("WHERE email = ?", e); }
   std::optional<Account> byFbid(const std::string& f) override { return read("WHERE fbid = ?", f); }
-
-  void setRestoreUntil(const std::string& id, std::int64_t ms) override {
-    std::lock_guard<std::mutex> l(writeLock_);
-    writer_.query("UPDATE accounts SET restore_until_ms = ? WHERE id = ?").bind(ms).bind(id).run();
-  }
 
   void setProfileDetails(const std::string& id, const std::string& name, const std::string& picture) override {
     std::lock_guard<std::mutex> l(writeLock_);
@@ -305,8 +299,8 @@ class SqliteStorage final : public Storage {
   // Inserts unless the id, e-mail or social id is taken; true when inserted. Writer held.
   bool insert(const Account& d) {
     auto q = writer_.query(
-        "INSERT INTO accounts (id, email, fbid, name, country, lang, code, picture, created_ms, restore_until_ms)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0) ON CONFLICT DO NOTHING");
+        "INSERT INTO accounts (id, email, fbid, name, country, lang, code, picture, created_ms)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
     q.bind(d.id).bindOrNull(d.email).bindOrNull(d.fbid).bind(d.name).bind(d.country).bind(d.lang).bind(d.code);
     q.bind(d.picture).bind(d.createdMs).run();
     return q.changes() > 0;

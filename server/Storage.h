@@ -22,9 +22,6 @@ struct Account {
   std::string code;     // the six-character validation code
   std::string picture;  // the address of a photo, "" when none is known
   std::int64_t createdMs = 0;
-  // Until this moment a fetch by e-mail presents the account as not yet confirmed, so that the
-  // game asks for the code that was just mailed again before it takes the account over.
-  std::int64_t restoreUntilMs = 0;
 };
 
 struct Backup {
@@ -66,7 +63,6 @@ class Storage {
   virtual std::optional<Account> byId(const std::string& id) = 0;
   virtual std::optional<Account> byEmail(const std::string& email) = 0;
   virtual std::optional<Account> byFbid(const std::string& fbid) = 0;
-  virtual void setRestoreUntil(const std::string& id, std::int64_t ms) = 0;
   virtual void setProfileDetails(const std::string& id, const std::string& name, const std::string& picture) = 0;
   // Accounts by creation, at most `limit` from `offset`.
   virtual std::vector<Account> list(std::size_t offset, std::size_t limit) = 0;

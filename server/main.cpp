@@ -45,9 +45,7 @@ int serve(const std::vector<std::string>& args) {
   }
   auto mailer = o.mail.make();
   Metrics metrics;
-  ServiceOptions so;
-  so.restoreWindowMs = o.restoreWindowS * 1000;
-  Service service(*storage, *mailer, metrics, so);
+  Service service(*storage, *mailer, metrics);
   HttpFront front(service, *storage, metrics, o.front);
 
   int port = front.bind(o.host, o.port);

@@ -6,6 +6,7 @@
 #include "data/TextManager.h"
 #include "display/GenericBar.h"
 #include "display/CompraItems.h"
+#include "display/FadeAway.h"
 #include "display/GenericRequest.h"
 #include "display/Intro.h"
 #include "display/PanelAd.h"
@@ -15,6 +16,7 @@
 #include "display/MainMenu.h"
 #include "display/PanelLanguage.h"
 #include "display/Panel.h"
+#include "display/Veil.h"
 #include "engine/AdMobEngine.h"
 #include "engine/LivesTimer.h"
 #include "engine/LocalScore.h"
@@ -92,12 +94,27 @@ void Gemquad::finSalGhost() { cursedTime_.left(); }
 
 DisplayObject* Gemquad::openDialog(std::unique_ptr<DisplayObject> dialog, bool accountVeil) {
   auto veil = std::make_unique<Shape>(accountVeil ? "veloKesto" : "velo");
-  veil->rect(0, 0, platform.stage.stageWidth(), platform.stage.stageHeight(), accountVeil ? Color{0, 0, 0} : Color{0, 0, 68},
-             0.8);
+  veil->rect(0, 0, platform.stage.stageWidth(), platform.stage.stageHeight(), kVeilColor, kVeilAlpha);
   DisplayObject* v = addChild(std::move(veil));
   DisplayObject* d = addChild(std::move(dialog));
   veils_[d] = v;
+  shadeVeils();
   return d;
+}
+
+// Every dialog lies on the same warm veil; the lowest one darkens fully, and each one above it
+// less, so that stacked dialogs keep one shade and the last one left darkens fully again.
+void Gemquad::shadeVeils() {
+  bool under = false;
+  for (std::size_t i = 0; i < numChildren(); ++i) {
+    auto* v = dynamic_cast<Shape*>(childAt(i));
+    if (!v || v->fills.size() != 1) continue;
+    bool ours = false;
+    for (const auto& [d, laid] : veils_) ours = ours || laid == v;
+    if (!ours) continue;
+    v->fills[0].alpha = under ? kVeilOverVeilAlpha : kVeilAlpha;
+    under = true;
+  }
 }
 
 void Gemquad::goGameArcade(bool cannonballs, bool pearl, bool time, bool skull, bool howTo) {
@@ -203,12 +220,18 @@ void Gemquad::openRequest(const std::string& message) {
 
 void Gemquad::kill(DisplayObject* dialog, bool) {
   if (!dialog) return;
+  // The dialog and its veil are gone at once; their look fades out as it came in.
   if (auto it = veils_.find(dialog); it != veils_.end()) {
-    if (contains(it->second)) platform.scheduler.deleteLater(removeChild(it->second));
+    if (contains(it->second)) {
+      fadeAway(platform, it->second);
+      if (contains(it->second)) platform.scheduler.deleteLater(removeChild(it->second));
+    }
     veils_.erase(it);
   }
   if (dialog == genericRequest) genericRequest = nullptr;
+  if (contains(dialog)) fadeAwayChildren(platform, dialog);
   platform.scheduler.deleteLater(removeChild(dialog));
+  shadeVeils();
 }
 
 void Gemquad::pauseApp() {

@@ -101,8 +101,8 @@ class Gemquad : public Clip {
 
   // ---- dialogs, each on a veil of its own ----
   GenericRequest* genericRequest = nullptr;  // the last message dialog opened
-  // Lays a veil (black for the account and store dialogs, dark blue otherwise) and the dialog
-  // on it, on top of everything.
+  // Lays a veil (the one warm veil of every dialog; the account and store dialogs' veil keeps
+  // its own name) and the dialog on it, on top of everything.
   DisplayObject* openDialog(std::unique_ptr<DisplayObject> dialog, bool accountVeil = false);
   void openRequest(const std::string& message);
   void setUpLanguage();
@@ -169,12 +169,14 @@ class Gemquad : public Clip {
   static constexpr const char* kFxAlert = "alert";      // the message dialog opens
   static constexpr const char* kFxDing = "ding";        // a star flies into the level bar
   static constexpr const char* kFxLevelUp = "levelUp";  // the level-up panel shows
+  static constexpr const char* kFxTick = "tick";        // one of a round's last seconds goes
   struct Effect {
     const char* name;
     const char* asset;
   };
   static constexpr Effect kEffects[] = {{kFxAlert, "Alert"}, {kFxOk, "ClearOK"}, {kFxError, "ClearError"},
-                                        {kFxBoom, "Boom"},   {kFxDing, "Ding"},  {kFxLevelUp, "LevelUp"}};
+                                        {kFxBoom, "Boom"},   {kFxDing, "Ding"},  {kFxLevelUp, "LevelUp"},
+                                        {kFxTick, "Tick"}};
   // Index 0 the main track, index 1 the bonus track.
   std::array<MusicTrack, 2> gameMusic{MusicTrack{platform.sound, platform.tweens, kMainTrack},
                                       MusicTrack{platform.sound, platform.tweens, kBonusTrack}};
@@ -224,6 +226,7 @@ class Gemquad : public Clip {
  private:
   CursedTime cursedTime_{*this};
   std::map<const DisplayObject*, DisplayObject*> veils_;
+  void shadeVeils();
   LifeToken callerLife_;
   Timer pingTime_;
 };

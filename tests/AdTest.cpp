@@ -116,5 +116,22 @@ TEST(Ad, NoAdIsAskedForAgainLaterEachTimeNotInABusyLoop) {
   EXPECT_EQ(service.shows, shows);
 }
 
+// Only the close button looks locked while the countdown runs: the rest of the screen shows in
+// full from its opening.
+TEST(Ad, OnlyTheCloseButtonIsDimmedWhileItIsLocked) {
+  Ads g;
+  g.root->openAd();
+  ASSERT_NE(g.ad(), nullptr);
+  ASSERT_NE(g.ad()->shelf, nullptr);
+  EXPECT_DOUBLE_EQ(g.ad()->shelf->alpha, 1.0);
+  EXPECT_TRUE(g.ad()->art->contains(g.ad()->findByName("bt_exit")));
+  EXPECT_TRUE(g.ad()->art->contains(g.ad()->findByName("label_exit")));
+  EXPECT_FALSE(g.ad()->shelf->contains(g.ad()->findByName("bt_exit")));
+  EXPECT_LT(g.ad()->art->alpha, 1.0);
+  g.wait(10000);
+  EXPECT_DOUBLE_EQ(g.ad()->shelf->alpha, 1.0);
+  EXPECT_DOUBLE_EQ(g.ad()->art->alpha, 1.0);
+}
+
 }  // namespace
 }  // namespace gq

@@ -46,7 +46,7 @@ struct Services {
   explicit Services(std::uint64_t seed = 7) {
     clips.load(GEMQUAD_ASSET_DIR);
     // Lengths as the cooked sounds have them, whatever files there are.
-    for (const char* fx : {"Alert", "ClearOK", "ClearError", "Boom", "Ding", "LevelUp", "FichaCae"}) sound.setLength(fx, 600);
+    for (const char* fx : {"Alert", "ClearOK", "ClearError", "Boom", "Ding", "LevelUp", "FichaCae", "Tick"}) sound.setLength(fx, 600);
     sound.setLength("Track00", 32000);  // round figures, whatever the rendered lengths are
     sound.setLength("Track01", 24000);
     platform = std::make_unique<Platform>(

@@ -72,13 +72,15 @@ TEST(HttpEncoding, FieldsAndQueries) {
 // ---- peers
 
 // Waits by driving the game's clock, as the frame loop would, until `done` or the deadline.
+// Between frames it waits on the client's connections (the peer is a real socket on another
+// thread); `http` may end meanwhile.
 template <class Done>
-bool pump(Scheduler& s, Done done, std::chrono::milliseconds limit = 5s) {
+bool pump(Scheduler& s, const std::unique_ptr<CurlHttpClient>& http, Done done, std::chrono::milliseconds limit = 5s) {
   auto deadline = std::chrono::steady_clock::now() + limit;
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     s.advance(16);
-    std::this_thread::sleep_for(1ms);  // the peer is a real socket on another thread
+    if (http) http->awaitActivity(10);
   }
   return true;
 }
@@ -218,7 +220,7 @@ class Http : public ::testing::Test {
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     // stop() before the server runs would be lost: wait for it.
     auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!server_.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    while (!server_.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     ASSERT_TRUE(server_.is_running());
   }
 
@@ -264,12 +266,12 @@ TEST(HttpLibrary, WithoutLibcurlARequestFailsCalmlyAndSaysWhy) {
       {
         setenv("GEMQUAD_LIBCURL", "libgemquad-no-such-curl.so.4", 1);
         Scheduler scheduler;
-        CurlHttpClient http(scheduler);
+        auto http = std::make_unique<CurlHttpClient>(scheduler);
         Outcome out;
-        http.get("http://127.0.0.1:9/none", {}, out.onReply(), out.onError());
-        bool reported = pump(scheduler, [&] { return out.reports() > 0; });
+        http->get("http://127.0.0.1:9/none", {}, out.onReply(), out.onError());
+        bool reported = pump(scheduler, http, [&] { return out.reports() > 0; });
         bool calm = reported && out.replies == 0 && out.why.find("libcurl is not installed") != std::string::npos &&
-                    http.inFlight() == 0 && !redirectAllowed("https://a.example/", "https://a.example/b");
+                    http->inFlight() == 0 && !redirectAllowed("https://a.example/", "https://a.example/b");
         std::fprintf(stderr, "%s\n", out.why.c_str());
         std::exit(calm ? 0 : 1);
       },
@@ -290,7 +292,7 @@ TEST_F(Http, GetAndPostCarryAwkwardValuesIntactAndInTheirExactWireForm) {
     EXPECT_TRUE(scheduler.framesBusy());
     EXPECT_EQ(out.reports(), 0) << "reports come through the scheduler, never from the call";
 
-    ASSERT_TRUE(pump(scheduler, [&] { return out.reports() > 0; }));
+    ASSERT_TRUE(pump(scheduler, client_, [&] { return out.reports() > 0; }));
     ASSERT_EQ(out.replies, 1) << out.why;
     json j = json::parse(out.body);
     EXPECT_EQ(j["userAgent"], "Gemquad/0.1");
@@ -348,7 +350,7 @@ TEST_F(Http, StatusesRedirectsAndSizeCaps) {
       http.loadPicture(address, out.onReply(), out.onError());
     else
       http.get(address, {}, out.onReply(), out.onError());
-    ASSERT_TRUE(pump(scheduler, [&] { return http.inFlight() == 0; }));
+    ASSERT_TRUE(pump(scheduler, client_, [&] { return http.inFlight() == 0; }));
     ASSERT_EQ(out.reports(), 1);
     if (c.ok) {
       ASSERT_EQ(out.replies, 1) << out.why;
@@ -394,7 +396,7 @@ TEST_F(Http, RedirectsStayWithTheSameSchemeHostAndPort) {
       http.post(withQuery(url("/go"), where), {{"form", "kept"}}, out.onReply(), out.onError());
     else
       http.get(url("/go"), where, out.onReply(), out.onError());
-    ASSERT_TRUE(pump(scheduler, [&] { return http.inFlight() == 0; }));
+    ASSERT_TRUE(pump(scheduler, client_, [&] { return http.inFlight() == 0; }));
     ASSERT_EQ(out.reports(), 1);
     if (!c.method) {
       ASSERT_EQ(out.errors, 1) << out.body;
@@ -414,7 +416,7 @@ TEST_F(Http, AnAddressWithAUserOrAPasswordIsNeverAsked) {
                               "http://user@127.0.0.1:" + std::to_string(port_) + "/echo"}) {
     Outcome out;
     http.get(address, {}, out.onReply(), out.onError());
-    ASSERT_TRUE(pump(scheduler, [&] { return http.inFlight() == 0; }));
+    ASSERT_TRUE(pump(scheduler, client_, [&] { return http.inFlight() == 0; }));
     ASSERT_EQ(out.errors, 1) << address;
     EXPECT_NE(out.why.find("user or a password"), std::string::npos) << out.why;
   }
@@ -470,7 +472,7 @@ TEST_F(Http, BrokenPeersEndInOneError) {
     ASSERT_GT(peer.port(), 0);
     Outcome out;
     http.get(peer.url("/x"), {}, out.onReply(), out.onError());
-    ASSERT_TRUE(pump(scheduler, [&] { return out.reports() > 0; }));
+    ASSERT_TRUE(pump(scheduler, client_, [&] { return out.reports() > 0; }));
     // Nothing more comes: no second report, nothing left running.
     scheduler.advance(100);
     EXPECT_EQ(out.reports(), 1);
@@ -524,13 +526,13 @@ TEST_F(Http, NoReportAfterCancelOwnerDeathOrTheClientsEnd) {
         wasPosted = !http.transferring() && http.inFlight() == 1;
         act();
       });
-      ASSERT_TRUE(pump(scheduler, [&] { return acted || out.reports() > 0; }));
+      ASSERT_TRUE(pump(scheduler, client_, [&] { return acted || out.reports() > 0; }));
       EXPECT_TRUE(wasPosted);
     } else {
       act();
     }
     // The report would run at once after the act; a dead owner's is dropped when due.
-    ASSERT_TRUE(pump(scheduler, [&] { return !client_ || http.inFlight() == 0; }));
+    ASSERT_TRUE(pump(scheduler, client_, [&] { return !client_ || http.inFlight() == 0; }));
     scheduler.advance(100);
     EXPECT_EQ(out.reports(), 0) << out.why;
     scheduler.cancel(watch);
@@ -551,7 +553,7 @@ TEST_F(Http, ACancelledRequestLeavesTheOthersAlone) {
   http.cancel(a);      // twice: ignored
   http.cancel(9999);   // unknown: ignored
   EXPECT_EQ(http.inFlight(), 1u);
-  ASSERT_TRUE(pump(scheduler, [&] { return kept.reports() > 0; }));
+  ASSERT_TRUE(pump(scheduler, client_, [&] { return kept.reports() > 0; }));
   EXPECT_EQ(kept.replies, 1) << kept.why;
   EXPECT_EQ(json::parse(kept.body)["body"], "n=2");
   http.cancel(b);  // finished: ignored

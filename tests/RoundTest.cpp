@@ -130,6 +130,28 @@ TEST(Round, PauseStopsTheClockAndOnlyWhileTheRoundRuns) {
   EXPECT_EQ(bt->currentFrame(), 1u);
 }
 
+// The pause panel hides the whole board: its top lies over the frame, above the first row, and
+// it leaves with a fade, taking no touch while it fades.
+TEST(Round, ThePausePanelCoversTheTopRowAndFadesOutOnResume) {
+  Game g;
+  Panel* p = g.board();
+  p->pausarJuego();
+  g.wait(1200);
+  ASSERT_NE(p->panelPausa, nullptr);
+  const Rect board = p->boardOnStage();
+  const Rect panel = p->panelPausa->getBounds(&g.stage);
+  EXPECT_LT(panel.y, board.y) << "the first row peeks above the panel";
+  EXPECT_GT(panel.y + panel.h, board.y + board.h);
+  const std::size_t onStage = g.stage.numChildren();
+  p->resumirJuego();
+  EXPECT_EQ(p->panelPausa, nullptr);
+  EXPECT_GT(g.stage.numChildren(), onStage);
+  g.touch(p, 0, 0);
+  EXPECT_NE(p->activo, nullptr) << "the fading panel took the touch";
+  g.wait(400);
+  EXPECT_EQ(g.stage.numChildren(), onStage);
+}
+
 TEST(Lives, ARoundSpendsOneAndAtZeroTheRegenerationClockStartsFromNow) {
   Game g;
   g.root->playerData->lives(1);

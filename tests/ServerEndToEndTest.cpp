@@ -129,13 +129,16 @@ std::vector<std::string> signUpLines() {
           "expect /registration/mode 1"};
 }
 
-std::vector<std::string> confirmLines(const std::string& code, int lives) {
+// The code typed and accepted: the account is confirmed, `notice` tells so, and the profile
+// has `lives`.
+std::vector<std::string> confirmLines(const std::string& code, int lives, const std::string& notice) {
   return {"type panelRegistro.code \"" + code + "\"",
           "wait 100",
           "tap panelRegistro.bt_send2",
           "expect /registration/mode 2",
           "expect /profile/validated true",
           "expect /profile/lives " + std::to_string(lives),
+          "expect-text genericRequest.labelTienes " + json(notice).dump(),
           "tap genericRequest.bt_ok",
           "wait 600",
           "tap panelRegistro.bt_ok",
@@ -180,7 +183,7 @@ TEST(ServerEndToEnd, SignUpBackupKillRestoreOnANewDeviceAndTheFriendsRanking) {
               "");
     std::string lower = code;
     for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    ASSERT_EQ(a.play(confirmLines(lower, 13), "confirm"), "");
+    ASSERT_EQ(a.play(confirmLines(lower, 13, "\n\nWe added 10 lives to your account."), "confirm"), "");
     ASSERT_TRUE(a.until([&] { return backupOf("anne@sea.ie").value("validated", false); }));
 
     a.profile().experience(5000);
@@ -194,16 +197,33 @@ TEST(ServerEndToEnd, SignUpBackupKillRestoreOnANewDeviceAndTheFriendsRanking) {
   EXPECT_EQ(server->stop(SIGKILL), 128 + SIGKILL);
   server = startServer();
 
-  // A new device: the same e-mail meets the account, whose code comes by mail again, and the
-  // account is restored once that code is typed.
+  // A new device: the same e-mail meets the account, whose code comes by mail again. The
+  // account's backup is held aside, nothing of it in the profile, until that code is typed;
+  // then it is the profile, as confirmed as it was kept, so no confirmation lives come again.
   {
     Device b(server->base());
+    const json kept = backupOf("anne@sea.ie");
+    ASSERT_EQ(kept.value("validated", false), true);
+    const std::uint32_t experience = b.profile().experience(), maxPoints = b.profile().maxPoints();
+    ASSERT_NE(experience, 5000u);
+    ASSERT_NE(maxPoints, 4200u);
+    const json before = b.profile().record();
     ASSERT_EQ(b.play(signUpLines(), "sign-up again"), "");
+    ASSERT_EQ(b.play({"expect /registration/held true"}, "held"), "");
+    EXPECT_EQ(b.profile().record(), before) << "nothing of the account before its code";
+    EXPECT_EQ(b.profile().experience(), experience);
+    EXPECT_EQ(b.profile().maxPoints(), maxPoints);
+    EXPECT_FALSE(b.profile().validated());
+    EXPECT_EQ(b.profile().KestoId(), "");
+    EXPECT_EQ(b.profile().email(), "");
+    EXPECT_NE(b.profile().validationCode(), code);
+    EXPECT_EQ(mailedCode(outbox, 2), code);
+    ASSERT_EQ(b.play(confirmLines(code, kept.value("lives", -1), "\n\nWelcome back."), "confirm again"), "");
     EXPECT_EQ(b.profile().experience(), 5000u);
     EXPECT_EQ(b.profile().maxPoints(), 4200u);
-    EXPECT_FALSE(b.profile().validated());
-    EXPECT_EQ(mailedCode(outbox, 2), code);
-    ASSERT_EQ(b.play(confirmLines(code, b.profile().lives() + 10), "confirm again"), "");
+    EXPECT_TRUE(b.profile().validated());
+    EXPECT_EQ(b.profile().email(), "anne@sea.ie");
+    EXPECT_EQ(b.profile().KestoId(), kept["KestoId"]);
     EXPECT_EQ(b.profile().KestoId(), backupOf("anne@sea.ie")["KestoId"]);
   }
 

@@ -10,6 +10,7 @@
 
 #include "runtime/Scheduler.h"
 #include "runtime/SoundClock.h"
+#include "PackageFiles.h"
 
 namespace gq {
 namespace {
@@ -142,6 +143,23 @@ TEST(SoundClock, ReadsTheLengthsOfTheOggFilesInAFolder) {
   clock.loadLengths((dir / "missing").string());  // no folder: nothing changes
   EXPECT_TRUE(clock.has("Ding"));
   fs::remove_all(dir);
+}
+
+TEST(SoundClock, ReadsALengthWhenFirstAskedWhereTheFolderCannotBeListed) {
+  test::PackageFiles pkg;
+  pkg.files["assets/sounds/Ding.ogg"] = oggOf(44100, 44100 * 3 / 2);
+  Scheduler s;
+  SoundClock clock(s);
+  clock.loadLengths("assets/sounds", pkg);
+  EXPECT_EQ(pkg.opened, 0);
+  EXPECT_DOUBLE_EQ(clock.lengthMs("Ding"), 1500);
+  EXPECT_TRUE(clock.start("Ding", 0, 1, false));
+  // A name that is not there is looked for once; a path is never a sound's name.
+  EXPECT_FALSE(clock.has("Gone"));
+  EXPECT_FALSE(clock.has("Gone"));
+  EXPECT_FALSE(clock.start("Gone", 0, 1, false));
+  EXPECT_FALSE(clock.has("../settings"));
+  EXPECT_EQ(pkg.opened, 1);
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ struct Studio {
   std::string code = "AB12CD";
   std::string successKey = "success";
   bool fail = false, silent = false;
+  bool holding = false;  // a silent server has a request and keeps it
   json account = json::object();  // the profile of an existing account
   std::vector<httplib::Request> seen;
 
@@ -68,6 +69,9 @@ struct Studio {
     });
     port = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
+    // stop() before the server runs would be lost: wait for it.
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!server.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   }
   ~Studio() {
     {
@@ -83,6 +87,7 @@ struct Studio {
     std::unique_lock<std::mutex> l(m);
     seen.push_back(q);
     if (silent) {
+      holding = true;
       released.wait(l, [this] { return release; });
       return;
     }
@@ -95,6 +100,10 @@ struct Studio {
   std::vector<httplib::Request> requests() {
     std::lock_guard<std::mutex> l(m);
     return seen;
+  }
+  bool holdingOne() {
+    std::lock_guard<std::mutex> l(m);
+    return holding;
   }
 };
 
@@ -123,13 +132,15 @@ struct Online {
   }
   ~Online() { stage.removeChildren(); }
   PlayerData& profile() { return *root->playerData; }
+  // Frames until `done`; between frames, a wait on the connections of the requests out (the
+  // server is on another thread).
   template <class Done>
   bool pump(Done done, std::chrono::milliseconds limit = 5s) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       scheduler.advance(16);
-      std::this_thread::sleep_for(1ms);  // the server is on another thread
+      http.awaitActivity(10);
     }
     return true;
   }
@@ -236,8 +247,11 @@ TEST(StudioServer, AFailingOrSilentServerLeavesTheWaitingFrameWithItsWayOut) {
     Online g(studio);
     std::uint32_t lives = g.profile().lives();
     g.signUp();
-    ASSERT_TRUE(g.pump([&] { return !studio.requests().empty(); }));
-    g.pump([] { return false; }, 300ms);
+    // The failure has come back and been taken in; the silent server holds the request.
+    if (silent)
+      ASSERT_TRUE(g.pump([&] { return studio.holdingOne(); }));
+    else
+      ASSERT_TRUE(g.pump([&] { return !studio.requests().empty() && g.http.inFlight() == 0; }));
     EXPECT_TRUE(g.reg()->waiting());
     EXPECT_EQ(g.profile().lives(), lives);
     EXPECT_TRUE(g.profile().KestoId().empty());
@@ -268,7 +282,7 @@ TEST(StudioServer, FriendsScoresWithTheirPhotos) {
   // The photos that load show; the one that fails leaves its row without one.
   auto photo = [&](std::size_t row) { return list->childAt(row)->findByName("photo")->numChildren(); };
   ASSERT_TRUE(g.pump([&] { return photo(0) == 1 && photo(2) == 1; }));
-  g.pump([] { return false; }, 200ms);
+  ASSERT_TRUE(g.pump([&] { return g.http.inFlight() == 0; })) << "every photo has been answered";
   EXPECT_EQ(photo(1), 0u);
   EXPECT_NE(g.clips.picture("friend:" + studio.url("/pic.png")), nullptr);
 }
@@ -287,10 +301,12 @@ TEST(StudioServer, TheScriptedRegistration) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the script did not finish";
     Script::Status st = script.step();
     if (st == Script::Status::Waiting) {
-      // Script time passes frame by frame, with the server's answers coming in meanwhile.
+      // Script time passes frame by frame, with the server's answers coming in meanwhile:
+      // while a request is out, each frame waits for its connection to move on, so a reply
+      // takes a few frames however slowly the machine runs.
       for (double t = 0; t < script.waitMs(); t += 16) {
+        g.http.awaitActivity(100);
         g.scheduler.advance(std::min(16.0, script.waitMs() - t));
-        std::this_thread::sleep_for(200us);
       }
       continue;
     }

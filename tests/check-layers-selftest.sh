@@ -32,6 +32,8 @@ put tests/TextTest.cpp '#include "runtime/sdl/SdlText.h"'
 put tools/artcook/main.cpp '#include <cairo.h>'
 put server/Service.cpp '#include "network/Protocol.h"' '#include "server/Storage.h"' '#include <sqlite3.h>'
 put server/Mailer.cpp '#include <curl/curl.h>'
+put src/runtime/web/WebLoop.cpp '#include <SDL.h>' '#include <emscripten.h>' '#include "runtime/sdl/SdlRenderer.h"'
+put src/automation/web/WebMain.cpp '#include "runtime/web/WebLoop.h"' '#include <emscripten.h>'
 
 out="$(bash "$check" "$tree" 2>&1)"
 if [ $? -ne 0 ]; then
@@ -62,6 +64,9 @@ put src/display/Intro.cpp '#include "runtime/headless/ScriptedHttp.h"'
 put server/Front.cpp '#include "network/GameServer.h"' '#include "data/PlayerData.h"' '#include <SDL.h>' \
   '#include "runtime/HttpClient.h"'
 put src/network/Client.cpp '#include "server/Service.h"'
+put src/runtime/web/WebStore.cpp '#include "runtime/headless/NullSound.h"' '#include <curl/curl.h>'
+put src/runtime/Settings.cpp '#include "runtime/web/WebPage.h"'
+put src/display/Panel2.cpp '#include <emscripten/fetch.h>'
 mkdir -p "$tree/bench"
 printf '// line\n%.0s' $(seq 1 801) >"$tree/src/display/Long.cpp"
 printf '// line\n%.0s' $(seq 1 800) >"$tree/bench/Exact.cpp"
@@ -90,12 +95,17 @@ expect_breach "server/Front.cpp:2: (f)"
 expect_breach "server/Front.cpp:3: (f)"
 expect_breach "server/Front.cpp:4: (f)"
 expect_breach "src/network/Client.cpp:1: (f)"
+expect_breach "src/runtime/web/WebStore.cpp:1: (g)"
+expect_breach "src/runtime/web/WebStore.cpp:2: (g)"
+expect_breach "src/runtime/Settings.cpp:1: (g)"
+expect_breach "src/display/Panel2.cpp:1: (g)"
+if grep -qE "^src/(runtime|automation)/web/Web(Loop|Main)\.cpp" <<<"$out"; then fail "the browser's pieces were refused SDL, emscripten or the SDL backend"; fi
 if grep -qE "^server/(Service|Mailer)\.cpp" <<<"$out"; then fail "the server was refused the protocol, its own headers or libcurl"; fi
 if grep -qF "bench/Exact.cpp" <<<"$out"; then fail "a file of exactly 800 lines was refused"; fi
 if grep -qF "src/display/Panel.cpp" <<<"$out"; then fail "an include in a comment line was taken for one"; fi
 if grep -qE "^src/runtime/sdl/(SdlText|CurlHttp)\.cpp" <<<"$out"; then fail "the SDL backend was refused its own libraries"; fi
-expected=21
-got=$(grep -cE '^[^ ]+:[0-9]+: \([a-f]\)' <<<"$out")
+expected=25
+got=$(grep -cE '^[^ ]+:[0-9]+: \([a-g]\)' <<<"$out")
 [ "$got" -eq "$expected" ] || fail "$got breaches reported, $expected expected:"$'\n'"$out"
 
 rm -rf "$tree"

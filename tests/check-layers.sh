@@ -11,6 +11,9 @@
 #       any screen (display/);
 #   (d) no .cpp or .h file under src, server, tests, tools or bench is longer than 800 lines;
 #   (e) the game includes neither backend nor the program (automation/);
+#   (g) the browser's pieces: only src/runtime/web and src/automation/web include emscripten's
+#       headers; src/runtime/web stands beside the SDL backend (it may include it and SDL, never
+#       the headless backend or the game), and nothing else of the runtime includes it;
 #   (f) the game server (server/) shares only the protocol's names with the game: of the game's
 #       and the runtime's headers it includes network/Protocol.h alone, and no SDL or
 #       fontconfig (libcurl it may, for mail); nothing under src includes the server.
@@ -68,7 +71,20 @@ for f in "${all[@]}"; do
   esac
   case "$f" in
     src/runtime/sdl/* | server/*) ;;
+    src/runtime/web/*)
+      includes "$f" "(curl/|fontconfig/)" g "the browser's pieces use neither libcurl nor fontconfig" ;;
     *) includes "$f" "$platform_inc" a "only src/runtime/sdl may use SDL, libcurl or fontconfig" ;;
+  esac
+  case "$f" in
+    src/runtime/web/* | src/automation/web/*) ;;
+    *) includes "$f" "emscripten[/.]" g "only src/runtime/web and src/automation/web may use emscripten" ;;
+  esac
+  case "$f" in
+    src/runtime/web/*)
+      includes "$f" "runtime/headless/" g "the browser's pieces may not include the headless backend" ;;
+    src/automation/* | src/main.cpp) ;;
+    src/*)
+      includes "$f" "runtime/web/" g "only the program's start includes the browser's pieces" ;;
   esac
 
   case "$f" in
@@ -81,6 +97,7 @@ for f in "${all[@]}"; do
       includes "$f" "runtime/headless/" b "the SDL backend may not include the headless one" ;;
     src/runtime/headless/*)
       includes "$f" "runtime/sdl/" b "the headless backend may not include the SDL one" ;;
+    src/runtime/web/*) ;;  # beside the SDL backend: rule (g)
     src/runtime/*)
       includes "$f" "runtime/(sdl|headless)/" b "the runtime may not include a backend" ;;
   esac

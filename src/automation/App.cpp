@@ -18,12 +18,14 @@
 #include "automation/Script.h"
 #include "gemquad_icon.h"
 #include "runtime/AppLoop.h"
+#include "runtime/BoundedRead.h"
 #include "runtime/Platform.h"
 #include "runtime/headless/HeadlessLoop.h"
 #include "runtime/headless/NullSound.h"
 #include "runtime/headless/ScriptedHttp.h"
 #include "runtime/sdl/CurlHttp.h"
 #include "runtime/sdl/FileStore.h"
+#include "runtime/sdl/SdlFiles.h"
 #include "runtime/sdl/SdlShot.h"
 #include "runtime/sdl/SdlSound.h"
 #include "runtime/sdl/SdlSystem.h"
@@ -35,12 +37,17 @@ namespace gq {
 
 namespace {
 
+// The face shipped with the data, for text that finds no installed face.
+constexpr const char* kShippedFace = "fonts/DejaVuSans.ttf";
+
 // Where the art lives: the folder named on the command line; else the installed data folder,
 // found from the program's own place (share/gemquad beside the bin or games folder); else
 // assets/ beside the program; else the build tree's, a developer's fallback.
-std::string findAssets(const std::string& named) {
+std::string findAssets(FileSource& files, const std::string& named) {
   if (!named.empty()) return named;
-  auto has = [](const std::string& dir) { return std::ifstream(dir + "/manifest.json").good(); };
+  auto has = [&files](const std::string& dir) {
+    return files.look(dir + "/manifest.json").kind == FileSource::Kind::File;
+  };
   if (std::string base = SdlSystem::programFolder(); !base.empty()) {
     for (const char* rel : {GEMQUAD_DATA_FROM_BIN, "assets"}) {
       std::string dir = std::filesystem::path(base + rel).lexically_normal().string();
@@ -54,8 +61,9 @@ std::string findAssets(const std::string& named) {
 // profile's folder.
 bool rememberedFullscreen(const std::string& dataDir) {
   if (dataDir.empty()) return false;
-  std::ifstream in(dataDir + "/window.json");
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  std::string text;
+  if (readFile(dataDir + "/window.json", 4096, text) != FileRead::Read) return false;
+  nlohmann::json j = readJson(text, 4096);
   return j.is_object() && j.value("fullscreen", false);
 }
 
@@ -157,23 +165,29 @@ int runApp(int argc, char** argv) {
     });
   }
   Tweens tweens(scheduler);
+  // The data (art, sounds, the shipped face, the settings) through SDL's streams, which read
+  // inside an app package too; the profile's folder is plain files.
+  SdlFiles files;
   SdlText text;
   ClipLibrary clips;
   clips.setTextEngine(&text);
-  const std::string assets = findAssets(o.assets);
+  clips.setFiles(&files);
+  const std::string assets = findAssets(files, o.assets);
   if (!clips.load(assets)) {
     std::fprintf(stderr, "gemquad: the art was not found in %s\n", assets.c_str());
     return 1;
   }
   if (o.verbose) std::fprintf(stderr, "gemquad: art from %s\n", assets.c_str());
+  text.setShippedFace(clips.dir() + "/" + kShippedFace);
   phase("clips");
   // Settings: the file named, else the user's own, else the defaults.
   std::vector<std::string> warnings;
   Settings settings;
   if (!o.settings.empty()) {
-    settings = Settings::load(o.settings, warnings);
-  } else if (std::string own = Settings::defaultFile(); !own.empty() && std::ifstream(own)) {
-    settings = Settings::load(own, warnings);
+    settings = Settings::load(o.settings, warnings, files);
+  } else if (std::string own = Settings::defaultFile();
+             !own.empty() && files.look(own).kind != FileSource::Kind::Missing) {
+    settings = Settings::load(own, warnings, files);
   }
   for (auto& w : warnings) std::fprintf(stderr, "gemquad: %s\n", w.c_str());
 
@@ -221,7 +235,7 @@ int runApp(int argc, char** argv) {
     std::unique_ptr<SoundSystem> sound;
     if (o.headless) {
       auto quiet = std::make_unique<NullSound>(scheduler);
-      quiet->loadLengths(soundDir);
+      quiet->loadLengths(soundDir, files);
       sound = std::move(quiet);
     } else {
       sound = std::make_unique<SdlSound>(scheduler, soundDir, o.verbose);

@@ -6,16 +6,30 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace gq {
 
 inline std::optional<double> readNumber(std::string_view s, double lo, double hi) {
   double v = 0;
+#ifdef __EMSCRIPTEN__
+  // The browser build's C++ library has no from_chars for doubles: strtod over the same
+  // decimal words (no sign +, no hex, inf or nan: letters other than an exponent are refused).
+  if (s.empty() || s.size() > 64 || s[0] == '+') return std::nullopt;
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E')) return std::nullopt;
+  std::string text(s);
+  char* stop = nullptr;
+  v = std::strtod(text.c_str(), &stop);
+  if (stop != text.c_str() + text.size() || !std::isfinite(v) || v < lo || v > hi) return std::nullopt;
+#else
   const char* end = s.data() + s.size();
   auto [p, ec] = std::from_chars(s.data(), end, v);
   if (s.empty() || ec != std::errc() || p != end || !std::isfinite(v) || v < lo || v > hi) return std::nullopt;
+#endif
   return v;
 }
 

@@ -49,6 +49,9 @@ class Script {
       std::function<nlohmann::json()> state;              // what `dump` shows under "window"
     };
     Window window = {};
+    // Where a `dump` goes when not to its file (the browser's console): the file named and the
+    // state as one line of JSON; false when it could not be written.
+    std::function<bool(const std::string& file, const std::string& json)> dump = {};
   };
 
   enum class Status { Running, Waiting, Done, Failed, Error };

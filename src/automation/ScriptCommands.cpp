@@ -176,6 +176,10 @@ struct Script::Commands {
   static Outcome dump(Script& s, const Line& l) {
     const auto& w = l.words;
     if (w.size() != 2) return badArguments;
+    if (s.host_.dump) {
+      if (!s.host_.dump(w[1], s.state().dump())) return s.error("could not write " + w[1]);
+      return Status::Running;
+    }
     std::ofstream out(w[1]);
     if (!out) return s.error("could not write " + w[1]);
     out << s.state().dump(2) << "\n";

@@ -18,7 +18,7 @@ struct Index {
 const Index& index() {
   static const Index built = [] {
     Index ix;
-    for (std::span<const texts::Entry> part : {texts::interfaceTexts(), texts::levelTexts(), texts::storyTexts()})
+    for (std::span<const texts::Entry> part : {texts::interfaceTexts(), texts::levelTexts(), texts::storyTexts(), texts::roundTexts()})
       for (const texts::Entry& e : part) ix.entries.push_back(&e);
     std::stable_sort(ix.entries.begin(), ix.entries.end(),
                      [](const texts::Entry* a, const texts::Entry* b) { return a->id < b->id; });

@@ -21,5 +21,7 @@ std::span<const Entry> interfaceTexts();
 std::span<const Entry> levelTexts();
 // 17: the credits; 200-205: the intro comic; 206-210: the tutorial's lines.
 std::span<const Entry> storyTexts();
+// 300-305: the round screen's and the end panel's account of a round.
+std::span<const Entry> roundTexts();
 
 }  // namespace gq::texts

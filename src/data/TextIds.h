@@ -72,6 +72,14 @@ constexpr unsigned kYourBestScores = 60;       // "Your Best Scores"
 constexpr unsigned kProgressNotKept = 61;      // "\n\nYour progress cannot be saved on this device right now.\nYou
                                                //  can keep playing, but new progress may be lost."
 
+// ---- the round screen's and the end panel's account of a round
+constexpr unsigned kBestScore = 300;           // "Best score"
+constexpr unsigned kNewRecord = 301;           // "New record!"
+constexpr unsigned kItems = 302;               // "Items"
+constexpr unsigned kExperience = 303;          // "Experience"
+constexpr unsigned kOneMoreLife = 304;         // "One more life!"
+constexpr unsigned kMultiplier = 305;          // "Multiplier"
+
 // ---- level-up messages, for the levels that grant something
 constexpr unsigned kLevelUpX2Coins = 100;      // "Great! You win the x2 coins. Now if you get them when clear an area
                                                //  your points will be multiplied by 2."

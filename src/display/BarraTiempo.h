@@ -17,6 +17,8 @@ class Panel;
 class BarraTiempo : public Clip {
  public:
   static constexpr double kTickMs = 100;
+  // Below this the fill turns towards red; below the second, each second pulses and ticks.
+  static constexpr std::int32_t kWarnMs = 10000, kPulseMs = 5000;
 
   BarraTiempo(Panel* board, unsigned gameTime);
   const char* className() const override { return "BarraTiempo"; }
@@ -41,6 +43,7 @@ class BarraTiempo : public Clip {
  private:
   void onTick();
   void show();
+  void pulse();
 
   Panel* board_;
   Timer tick_;
@@ -48,6 +51,8 @@ class BarraTiempo : public Clip {
   bool over_ = false;
   DisplayObject* fillMask_ = nullptr;
   TextField* text_ = nullptr;
+  DisplayObject* red_ = nullptr;    // over the fill: how near the end is
+  DisplayObject* flare_ = nullptr;  // over the whole bar: a second going
   double fullScale_ = 1;
 };
 

@@ -44,10 +44,21 @@ class Bloque : public Clip, public GameEvents {
   bool hitContent(Point local) const override;
 
   Clip* icon() const { return icon_; }
+  // The glow under a first corner, while it is one.
+  DisplayObject* halo() const { return halo_; }
+
+  // When the tile's fall ends, in game milliseconds (0 when it is not falling).
+  double landsAt = 0;
+  // A short squash of the jewel as it lands.
+  void squash();
 
  private:
   void doBoom();
   void finished();
+  void flashRed();
+  void hideHalo();
+  void popIcon();
+  double iconScale() const;
 
   Panel* board_;
   const unsigned type_;
@@ -57,6 +68,7 @@ class Bloque : public Clip, public GameEvents {
   Clip* shine_ = nullptr;
   Clip* boom_ = nullptr;
   TweenPtr shake_;  // the shake of a wrong pick while it runs
+  DisplayObject* halo_ = nullptr;
 };
 
 }  // namespace gq

@@ -18,7 +18,31 @@ Shape* CursedTime::growingCircle(std::function<void()> then) {
   TweenOptions o;
   o.onComplete = std::move(then);
   root_.platform.tweens.to(*raw, {{Prop::ScaleX, 10}, {Prop::ScaleY, 10}}, 0.5, o);
+  portalRim(raw->x, raw->y);
   return raw;
+}
+
+// The circle's edge is a rim of ghost light, so the way in and out reads as a portal
+// and not as a disc. It lies over everything, takes no touch, and goes by itself.
+void CursedTime::portalRim(double x, double y) {
+  Platform& pf = root_.platform;
+  auto rim = pf.clips.create("CursedPortal");
+  if (!rim || rim->getBounds().w <= 0) return;
+  rim->x = x;
+  rim->y = y;
+  rim->mouseEnabled = rim->mouseChildren = false;
+  Clip* raw = pf.stage.addChild(std::move(rim));
+  LifeToken alive = raw->life();
+  TweenOptions grow;
+  grow.onComplete = [&pf, raw, alive] {
+    if (alive.expired()) return;
+    TweenOptions fade;
+    fade.onComplete = [&pf, raw, alive] {
+      if (!alive.expired() && raw->parent()) pf.scheduler.deleteLater(raw->parent()->removeChild(raw));
+    };
+    pf.tweens.to(*raw, {{Prop::Alpha, 0.0}}, kRimFadeSeconds, fade);
+  };
+  pf.tweens.to(*raw, {{Prop::ScaleX, 10}, {Prop::ScaleY, 10}}, 0.5, grow);
 }
 
 void CursedTime::enter() {
@@ -113,6 +137,38 @@ void CursedTimeBanners::showEnter() {
   g.strength = 2;
   g.quality = 1;
   b->glow = g;
+  stamp(b);
+}
+
+// The banner's words stand on a large plate of their own that lands on the board and lifts
+// away, so that they read against the fog; the banner keeps its growth, and with it the clock's
+// start, but leaves the words to the plate.
+void CursedTimeBanners::stamp(DisplayObject* banner) {
+  Clip* background = board_.background_;
+  Platform& pf = board_.padre->platform;
+  auto plate = pf.clips.create("CursedStamp");
+  if (!plate || plate->getBounds().w <= 0) return;
+  if (auto* words = banner->findByName("puntos")) words->visible = false;
+  plate->name = "stamp";
+  plate->x = banner->x;
+  plate->y = banner->y;
+  plate->scaleX = plate->scaleY = kStampFrom;
+  plate->alpha = 0;
+  plate->mouseEnabled = plate->mouseChildren = false;
+  Clip* raw = background->addChildAt(std::move(plate), background->childIndex(banner));
+  LifeToken alive = raw->life();
+  TweenOptions land;
+  land.ease = Ease::cubicOut();
+  land.onComplete = [&pf, raw, alive] {
+    if (alive.expired()) return;
+    TweenOptions lift;
+    lift.delay = kStampHoldSeconds;
+    lift.onComplete = [&pf, raw, alive] {
+      if (!alive.expired() && raw->parent()) pf.scheduler.deleteLater(raw->parent()->removeChild(raw));
+    };
+    pf.tweens.to(*raw, {{Prop::Alpha, 0.0}}, kStampLiftSeconds, lift);
+  };
+  pf.tweens.to(*raw, {{Prop::ScaleX, 1.0}, {Prop::ScaleY, 1.0}, {Prop::Alpha, 1.0}}, kStampLandSeconds, land);
 }
 
 void CursedTimeBanners::entered() {

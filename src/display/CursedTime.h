@@ -31,6 +31,8 @@ class CursedTime {
   // A circle of radius 50 in the middle of the screen, on top of everything, that grows ten
   // times in half a second and then calls `then`.
   Shape* growingCircle(std::function<void()> then);
+  void portalRim(double x, double y);
+  static constexpr double kRimFadeSeconds = 0.2;
 
   Gemquad& root_;
 };
@@ -49,6 +51,9 @@ class CursedTimeBanners {
  private:
   // A banner (the pop-up art) at the centre of the board's art, growing from 0.2 to `to`.
   DisplayObject* banner(const std::string& text, double to, double seconds, std::function<void(DisplayObject*)> then);
+  // The entry banner's large plate: it lands, holds and lifts away.
+  void stamp(DisplayObject* banner);
+  static constexpr double kStampFrom = 2.2, kStampLandSeconds = 0.3, kStampHoldSeconds = 0.9, kStampLiftSeconds = 0.5;
 
   Panel& board_;
 };

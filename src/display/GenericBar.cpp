@@ -5,6 +5,7 @@
 #include "data/PlayerData.h"
 #include "data/TextIds.h"
 #include "runtime/Stage.h"
+#include "runtime/TextField.h"
 #include "util/Text.h"
 
 namespace gq {
@@ -32,7 +33,20 @@ void GenericBar::addedToStage() {
   Stage& stage = padre->platform.stage;
   auto made = padre->platform.clips.create("GeneralBar");
   made->scaleX = made->scaleY = stage.stageWidth() / 768.0;
+  // The strip fits the screen with the same margin on either side: the art is scaled to the
+  // width between the margins, and an empty stretch beyond it, the right margin plus the 10
+  // units the bar keeps beyond the edge, makes the bar's slide end with the art at the margin.
+  const double margin = kMargin * stage.stageWidth() / 768.0;
+  if (const Rect b = made->getBounds(); b.w > 0) {
+    made->scaleX = made->scaleY = (stage.stageWidth() - 2 * margin) / b.w;
+    made->x = -b.x * made->scaleX;
+  }
   art = addChild(std::move(made));
+  auto beyond = std::make_unique<Shape>("beyond");
+  const Rect drawn = art->getBounds(this);
+  beyond->rect(drawn.x + drawn.w, drawn.y, margin + 10, drawn.h, Color{0, 0, 0}, 0);
+  beyond->mouseEnabled = false;
+  addChild(std::move(beyond));
   Gemquad* root = padre;
   button("bt_wireless", [this, root](Clip&) {
     root->langData->language(root->playerData->language());
@@ -76,8 +90,21 @@ void GenericBar::hide() {
 }
 
 void GenericBar::updateCoins() {
-  if (auto* t = dynamic_cast<TextField*>(art ? art->findByName("numCoins") : nullptr))
-    t->setText(std::to_string(padre->playerData->kestoCoins()));
+  auto* t = dynamic_cast<TextField*>(art ? art->findByName("numCoins") : nullptr);
+  if (!t) return;
+  // The pill is drawn for six digits; a longer count narrows around the pill's middle, so that
+  // it never runs under the coin or the plus.
+  if (coinsScale_ == 0) {
+    coinsScale_ = t->scaleX;
+    coinsX_ = t->x;
+    coinsY_ = t->y;
+  }
+  t->setText(std::to_string(padre->playerData->kestoCoins()));
+  const double room = t->boxWidth() * kCoinsRoom;
+  const double k = t->textWidth() > room ? room / t->textWidth() : 1.0;
+  t->scaleX = t->scaleY = coinsScale_ * k;
+  t->x = coinsX_ + t->boxWidth() * coinsScale_ * (1 - k) / 2;
+  t->y = coinsY_ + t->boxHeight() * coinsScale_ * (1 - k) / 2;
 }
 
 void GenericBar::updateWireless(bool online) {

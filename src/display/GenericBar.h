@@ -34,6 +34,10 @@ class GenericBar : public Clip {
  private:
   void button(const char* name, std::function<void(Clip&)> action);
   bool built_ = false;
+  static constexpr double kMargin = 12;     // design units on either side of the strip
+  static constexpr double kCoinsRoom = 0.96;  // the share of the pill's box a count may fill
+  double coinsScale_ = 0;  // the count's own scale and place, before any narrowing
+  double coinsX_ = 0, coinsY_ = 0;
 };
 
 }  // namespace gq

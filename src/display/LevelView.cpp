@@ -8,6 +8,7 @@
 #include "data/PlayerData.h"
 #include "data/TextIds.h"
 #include "data/TextManager.h"
+#include "display/FadeAway.h"
 #include "display/GenericRequest.h"
 #include "display/Panel.h"
 #include "display/PanelFin.h"
@@ -116,9 +117,21 @@ void LevelView::showInfoLevel() {
   onTap(panel->findByName("bt_ok"), [this] { clearLevelUp(); });
   onTap(panel->findByName("bt_share"), [this] { shareOnFace(); });
   // Sharing needs the social network, and a player known to it.
-  if (root.playerData->FBId().empty() || !root.social || !root.social->isSocial)
+  if (root.playerData->FBId().empty() || !root.social || !root.social->isSocial) {
     for (const char* part : {"bt_share", "botonFace", "labelShare"})
       if (auto* o = panel->findByName(part)) o->visible = false;
+    // Alone, Ok stands in the middle of the panel.
+    if (auto* ok = panel->findByName("bt_ok")) {
+      const double dx = -ok->getBounds(panel).center().x;
+      ok->x += dx;
+      if (auto* label = panel->findByName("labelOK"); label && !ok->contains(label)) label->x += dx;
+    }
+  }
+  // The panel's ribbon, with its title, lies over the board's frame, so that no row of tiles
+  // peeks above it.
+  const Rect board = board_.boardOnStage();
+  if (auto* title = levelUp->findByName("label"); title && board.h > 0)
+    levelUp->y += board.y - kOverFrame * board.h - title->getBounds(&stage).y;
   root.rewards->upgradeLevel();
   if (board_.panelFin) board_.panelFin->setUpPrizes();
   root.playFX(Gemquad::kFxLevelUp);
@@ -144,7 +157,8 @@ void LevelView::setTexts() {
 
 void LevelView::clearLevelUp() {
   if (levelUp) {
-    board_.padre->platform.scheduler.deleteLater(board_.removeChild(levelUp));
+    fadeAway(board_.padre->platform, levelUp);
+    if (board_.contains(levelUp)) board_.padre->platform.scheduler.deleteLater(board_.removeChild(levelUp));
     levelUp = nullptr;
   }
   Levels& levels = board_.levels;

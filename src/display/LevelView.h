@@ -14,6 +14,7 @@ class Panel;
 class LevelView {
  public:
   static constexpr double kLevelArtW = 768;  // the level-up panel's art spans the screen
+  static constexpr double kOverFrame = 0.02;  // its title lies this share of the board above the tiles
 
   explicit LevelView(Panel& board) : board_(board) {}
 

@@ -54,6 +54,14 @@ void MainMenu::addedToStage() {
       padre->setUpGenericBar();
     };
     padre->platform.tweens.to(*splash, {{Prop::Alpha, 0.0}}, 0.8, o);
+    // The splash's logo rises to where the menu draws its own before the fade, so that the
+    // cross-fade shows one logo that stays, not two.
+    if (auto* logo = splash->findByName("splashLogo")) {
+      TweenOptions rise;
+      rise.delay = 2 - kLogoRiseSeconds;
+      rise.ease = Ease::cubicInOut();
+      padre->platform.tweens.to(*logo, {{Prop::Y, logo->y - kSplashLogoDrop}}, kLogoRiseSeconds, rise);
+    }
   } else {
     padre->platform.scheduler.after(2800, [this] { padre->setUpGenericBar(); }, life());
   }

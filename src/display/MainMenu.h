@@ -26,6 +26,8 @@ class MainMenu : public Clip, public BuyCaller {
   bool inGameBomba = false, inGamePerla = false, inGameTime = false, inGameSkull = false;
   static constexpr double fadeTime = 0.3;
   static constexpr double kArtW = 768, kArtH = 1280;
+  // The splash draws its logo this far below the menu's own, and lifts it in this time.
+  static constexpr double kSplashLogoDrop = 322, kLogoRiseSeconds = 0.6;
 
   void setUpMainMenu();
   void updateButtons() override;

@@ -9,6 +9,8 @@
 #include "display/GenericRequest.h"
 #include "display/BarraTiempo.h"
 #include "display/Bloque.h"
+#include "display/FadeAway.h"
+#include "display/Veil.h"
 #include "display/GenericBar.h"
 #include "display/PanelFin.h"
 #include "display/PanelPausa.h"
@@ -31,6 +33,7 @@ Panel::Panel(Gemquad* owner, unsigned gameTime_, unsigned helpTime_, double base
       levelView(*this),
       tutorial(*this),
       cursedTime(*this),
+      fx(*this),
       loopGame_(owner->platform.scheduler, 1000),
       fallTimer_(owner->platform.scheduler, 20),
       boomTime_(owner->platform.scheduler, 50) {
@@ -107,9 +110,15 @@ void Panel::init() {
 
   background_ = addChild(std::move(fondo));
   background_->addChild(std::move(layer));
+  auto fxLayer = std::make_unique<DisplayObject>("tileFx");
+  fxLayer->x = kBoardX;
+  fxLayer->y = kBoardY;
+  fxLayer->mouseEnabled = fxLayer->mouseChildren = false;
+  fx.attach(background_->addChild(std::move(fxLayer)));
   tileClip_ = background_->addChild(std::move(clip));
   background_->addChild(std::move(bar));
   background_->addChild(std::move(timeBar));
+  shelf.lay();
 
   levels.startRound(false);
   // A board made while the application is paused is the one in play: it waits with it.
@@ -274,9 +283,10 @@ void Panel::playClear(const ClearOutcome& out, bool touched) {
     Bloque* t = bloques[step.cell.fila][step.cell.col];
     if (!t) continue;
     t->listen(GameEvents::BLOCK_CLEARED, this, [this](const std::string&, GameEvents&) { bloqueFinClear(); });
-    if (step.what == ClearStep::Shrink)
+    if (step.what == ClearStep::Shrink) {
       t->clear();
-    else
+      fx.tileTaken(t->tipo(), cellCenter(step.cell.fila, step.cell.col), out.taken());
+    } else
       t->explode(step.delay);
     ++toClear;
   }
@@ -290,7 +300,9 @@ void Panel::playClear(const ClearOutcome& out, bool touched) {
   // The pop-up goes midway between the centres of the area's corner tiles.
   const Area& a = out.area;
   Point from = cellCenter(a.filaIni, a.colIni), to = cellCenter(a.filaFin - 1, a.colFin - 1);
-  animPuntos(out.popup, (from.x + to.x) / 2, (from.y + to.y) / 2);
+  fx.dress(animPuntos(out.popup, (from.x + to.x) / 2, (from.y + to.y) / 2), out.popup, out.points);
+  if (!touched) fx.trace(a);
+  if (!out.explodes) fx.kick(out.taken());
   if (touched) {
     showBurst(true);
   } else if (out.explodes) {
@@ -382,10 +394,7 @@ void Panel::lanzaAnimAsync() {
     Bloque* b = bloques[cell.fila][cell.col];
     double target = cellCenter(cell.fila, cell.col).y;
     if (b && std::ceil(b->y) != std::ceil(target)) {
-      TweenOptions o;
-      o.onComplete = [b] { b->suenaFichaCae(); };
-      double secs = 0.1 + padre->misc.aleatorioReal(0, 0.1);
-      padre->platform.tweens.to(*b, {{Prop::Y, target}}, secs, o);
+      startFall(b, target, 0.1 + padre->misc.aleatorioReal(0, 0.1));
       break;
     }
   }
@@ -393,6 +402,27 @@ void Panel::lanzaAnimAsync() {
     fallTimer_.stop();
     padre->platform.scheduler.after(500, [this] { finAnimCae(); }, life());
   }
+}
+
+// A tile glides down to its cell. The tile below it in the column started earlier; so that a
+// faster tile never runs into it, this one lands no sooner than that one and keeps a cell above
+// it all the way down.
+void Panel::startFall(Bloque* b, double target, double secs) {
+  Bloque* below = b->fila + 1 < maxTiles ? bloques[b->fila + 1][b->col] : nullptr;
+  if (below && below->landsAt > now()) secs = std::max(secs, (below->landsAt - now()) / 1000.0);
+  b->landsAt = now() + secs * 1000.0;
+  TweenOptions o;
+  o.ease = Ease{EaseKind::Quad, EaseDir::In};  // falling, as a dropped jewel gathers speed
+  o.onComplete = [b] {
+    b->landsAt = 0;
+    b->suenaFichaCae();
+    b->squash();
+  };
+  if (below)
+    o.onStep = [b, below, alive = below->life()] {
+      if (!alive.expired()) b->y = std::min(b->y, below->y - fw);
+    };
+  padre->platform.tweens.to(*b, {{Prop::Y, target}}, secs, o);
 }
 
 void Panel::finAnimCae() {
@@ -466,6 +496,7 @@ void Panel::finGame() {
   padre->localScore->pushScore(round.score());
   setTilesTouchable(false);
   levelView.starsCounter = 0;
+  fx.timesUp();
 }
 
 // The veil over the whole board, the score bar and its pause button included; the board's
@@ -491,6 +522,13 @@ void Panel::pauseButton(bool resume) {
   });
 }
 
+Rect Panel::boardOnStage() const {
+  if (!tileLayer_) return {};
+  Point a = tileLayer_->localToGlobal({0, 0});
+  Point b = tileLayer_->localToGlobal({kBoardSize, kBoardSize});
+  return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
 void Panel::pausarJuego() {
   if (isEnd || tutorialMode) return;
   pauseButton(true);
@@ -505,6 +543,10 @@ void Panel::resumirJuego() {
   if (padre->genericBar) padre->genericBar->hide();
   pauseButton(false);
   if (panelPausa) {
+    // The panel and the veil go at once; their look fades out as it came in.
+    if (auto* velo = background_->getChildByName("velo"); velo && velo->shownOnStage())
+      fadeAwayVeil(padre->platform, velo->getBounds(&padre->platform.stage), kVeilAlpha);
+    fadeAwayChildren(padre->platform, panelPausa);
     padre->platform.scheduler.deleteLater(removeChild(panelPausa));
     panelPausa = nullptr;
   }
@@ -543,6 +585,7 @@ void Panel::reInit() {
   if (auto* velo = background_->getChildByName("velo")) velo->visible = false;
   if (auto* ghost = background_->getChildByName("ghostMask")) ghost->visible = false;
   round.replay();
+  shelf.update();
   setTilesTouchable(true);
   newPanel();
   barraTiempo->pushTime(round.gameTime / 1000);
@@ -564,6 +607,7 @@ void Panel::exitGame() { padre->exitGame(); }
 
 void Panel::refreshTexts() {
   if (panelPausa) static_cast<PanelPausa*>(panelPausa)->setTexts();
+  shelf.setTexts();
   if (panelFin) panelFin->setTexts();
   levelView.setTexts();
 }
@@ -685,8 +729,8 @@ std::unique_ptr<Clip> Panel::popup(const std::string& name, const std::string& t
   return pop;
 }
 
-void Panel::animPuntos(const std::string& text, double px, double py) {
-  if (!background_) return;
+DisplayObject* Panel::animPuntos(const std::string& text, double px, double py) {
+  if (!background_) return nullptr;
   auto pop = popup("showPuntos", text);
   pop->x = tileLayer_->x + px;
   pop->y = tileLayer_->y + py;
@@ -699,6 +743,7 @@ void Panel::animPuntos(const std::string& text, double px, double py) {
   grow.onComplete = [this, raw] { quitaAnimPuntos(raw); };
   tw.to(*raw, {{Prop::ScaleX, 2}, {Prop::ScaleY, 2}}, 1.0, grow);
   countScoreUp();
+  return raw;
 }
 
 // The score on display counts up to the score over a second.

@@ -13,6 +13,8 @@
 #include "display/BoardTutorial.h"
 #include "display/CursedTime.h"
 #include "display/LevelView.h"
+#include "display/RoundShelf.h"
+#include "display/fx/BoardFx.h"
 #include "engine/Levels.h"
 #include "engine/Round.h"
 #include "runtime/DisplayObject.h"
@@ -129,15 +131,20 @@ class Panel : public Clip {
   void updateScoreBar() { levelView.updateScoreBar(); }
   void updateScoreBarLevel() { levelView.updateScoreBarLevel(); }
 
+  // ---- under the board: the best score and the round's items ----
+  RoundShelf shelf{*this};
+
   // ---- the tutorial: four fixed boards, only their target's corners take touches ----
   BoardTutorial tutorial;
 
   // ---- view ----
-  void animPuntos(const std::string& text, double x, double y);
+  DisplayObject* animPuntos(const std::string& text, double x, double y);
   void quitaAnimPuntos(DisplayObject* popup);
 
   // ---- the Cursed Time bonus board ----
   CursedTimeBanners cursedTime;
+  // What a move draws on top of the rules: flashes, shards, the trace, the kick.
+  BoardFx fx;
   void showComboEnter();
   void finShowComboEnter();
   // The main board takes the bonus board's points and resumes.
@@ -151,6 +158,8 @@ class Panel : public Clip {
   static Point cellCenter(int fila, int col) { return {col * fw + fw / 2, fila * fw + fw / 2}; }
   static Cell cellOf(const Bloque& tile);
   DisplayObject* tileLayer() const { return tileLayer_; }
+  // The square of the tiles, in stage units; panels over the board line up with it.
+  Rect boardOnStage() const;
   Clip* background() const { return background_; }
   Clip* scoreBar() const { return scoreBar_; }
 
@@ -161,6 +170,7 @@ class Panel : public Clip {
   friend class BoardTutorial;
   friend class LevelView;
   friend class CursedTimeBanners;
+  friend class BoardFx;
 
   void init();
   Bloque* makeTile(int fila, int col, double y);
@@ -178,6 +188,7 @@ class Panel : public Clip {
   void touchCannonball(Bloque* tile);
   void startShake();
   void startClearWait();
+  void startFall(Bloque* b, double target, double secs);
   void showFlames();
   std::unique_ptr<Clip> popup(const std::string& name, const std::string& text);
   void showBurst(bool fade);

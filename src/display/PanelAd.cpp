@@ -3,6 +3,7 @@
 #include "Gemquad.h"
 #include "data/TextIds.h"
 #include "data/TextManager.h"
+#include "display/Veil.h"
 #include "engine/AdMobEngine.h"
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
@@ -22,13 +23,21 @@ void PanelAd::setLabel(const std::string& text) {
 void PanelAd::addedToStage() {
   if (built_) return;
   built_ = true;
-  // A backdrop of its own, so that the round's panel does not show through the dimmed art.
+  // A backdrop of its own, so that nothing of the round shows through the art.
   auto backdrop = std::make_unique<Shape>("backdrop");
-  backdrop->rect(0, 0, padre->platform.stage.stageWidth(), padre->platform.stage.stageHeight(), Color{8, 10, 24});
+  backdrop->rect(0, 0, padre->platform.stage.stageWidth(), padre->platform.stage.stageHeight(), kVeilColor);
   addChild(std::move(backdrop));
   auto made = padre->platform.clips.create("OtherGames");
   made->scaleX = made->scaleY = padre->platform.stage.stageWidth() / kArtW;
-  art = addChild(std::move(made));
+  // The close button and its label stand on a layer of their own, which alone looks locked
+  // while the countdown runs; the rest of the screen shows in full from the start.
+  auto lock = std::make_unique<Clip>("closeButton");
+  lock->scaleX = made->scaleX;
+  lock->scaleY = made->scaleY;
+  for (const char* part : {"bt_exit", "label_exit"})
+    if (DisplayObject* o = made->findByName(part); o && o->parent() == made.get()) lock->addChild(made->removeChild(o));
+  shelf = addChild(std::move(made));
+  art = addChild(std::move(lock));
   if (auto* bt = art->findByName("bt_exit")) {
     bt->mouseChildren = false;
     bt->on(TouchType::Tap, [this](TouchEvent&) {

@@ -20,7 +20,8 @@ class PanelAd : public Clip {
   Gemquad* const padre;
   int counter = kSeconds;
   Timer bannerTime;
-  Clip* art = nullptr;
+  Clip* shelf = nullptr;  // the screen's art, but for its close button
+  Clip* art = nullptr;    // the close button and its label: dimmed while the close is locked
   bool closable() const { return closable_; }
 
  protected:

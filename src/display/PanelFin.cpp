@@ -45,7 +45,7 @@ void PanelFin::addedToStage() {
   art->alpha = 0;
   panelFinal = art.get();
   slots.attach(panelFinal);
-  for (const char* p : {"bt_play", "labelPlay", "botonVerde", "nolives"})
+  for (const char* p : {"bt_play", "labelPlay", "botonVerde", "nolives", "lifeBack", "newRecord"})
     if (auto* o = part(p)) o->visible = false;
   setTexts();
 
@@ -75,6 +75,7 @@ void PanelFin::addedToStage() {
         sumaPuntos = v >= puntos ? puntos : static_cast<std::uint32_t>(std::floor(std::max(0.0, v)));
         setText("points", std::to_string(sumaPuntos));
         padre->updateExperience(sumaPuntos);
+        showSummary();
       },
       o, life());
 
@@ -95,7 +96,66 @@ void PanelFin::setTexts() {
                            ? padre->padre->text(TextId::kNewLifeIn) + BarraTiempo::formateaTiempo(padre->padre->livesTimer->nextIn())
                            : padre->padre->text(TextId::kPlayAgain));
   slots.setTexts();
+  setText("labelRecord", TextId::kNewRecord);
+  setText("labelLifeBack", TextId::kOneMoreLife);
+  showSummary();
   choosePromotion();
+}
+
+void PanelFin::showSummary() {
+  auto* t = dynamic_cast<TextField*>(part("summary"));
+  if (!t) return;
+  Gemquad& root = *padre->padre;
+  const std::uint32_t before = padre->shelf.bestAtStart;
+  const bool record = puntos > before;
+  std::string line = root.text(TextId::kLevel) + " " + std::to_string(root.playerData->level()) + "   +" +
+                     std::to_string(sumaPuntos) + " " + root.text(TextId::kExperience);
+  if (!record) line += "   " + root.text(TextId::kBestScore) + " " + std::to_string(before);
+  root.textManager->setText(*t, line);
+  // One line in every language: a long one narrows about the middle of its box.
+  if (!summaryBox_) summaryBox_ = Rect{t->x, t->y, t->boxWidth(), t->boxHeight()};
+  const double w = t->textWidth();
+  const double k = w > summaryBox_->w && w > 0 ? summaryBox_->w / w : 1.0;
+  t->scaleX = t->scaleY = k;
+  t->x = summaryBox_->x + summaryBox_->w * (1 - k) / 2;
+  t->y = summaryBox_->y + summaryBox_->h * (1 - k) / 2;
+  // The record's seal comes down on the score box once the count has passed the old best.
+  if (auto* seal = part("newRecord"); seal && record && sumaPuntos > before && !seal->visible) {
+    seal->visible = true;
+    const double rest = seal->scaleX;
+    seal->scaleX = seal->scaleY = rest * 2;
+    seal->alpha = 0;
+    TweenOptions o;
+    o.ease = Ease::cubicOut();
+    root.platform.tweens.to(*seal, {{Prop::ScaleX, rest}, {Prop::ScaleY, rest}, {Prop::Alpha, 1.0}}, 0.4, o);
+  }
+}
+
+void PanelFin::fillHeart() {
+  DisplayObject* box = part("lifeBack");
+  DisplayObject* fill = box ? box->findByName("heartFill") : nullptr;
+  if (!box || !fill || box->visible) return;
+  Gemquad& root = *padre->padre;
+  box->visible = true;
+  // With the items shown below it, the heart stands smaller above them, without its words.
+  if (root.playerData->bombaActive()) {
+    box->scaleX = box->scaleY = kHeartOverSlots;
+    box->x = kHeartCentre.x * (1 - kHeartOverSlots);
+    box->y = kHeartCentre.y * (1 - kHeartOverSlots) - kHeartLift;
+    if (auto* l = box->findByName("labelLifeBack")) l->visible = false;
+  }
+  // The heart fills from the bottom, like a glass.
+  const Rect heart = fill->getBounds(box);
+  auto level = std::make_unique<Shape>("heartLevel");
+  level->rect(heart.x - 4, -heart.h - 8, heart.w + 8, heart.h + 8, Color{0, 0, 0});
+  level->x = 0;
+  level->y = heart.y + heart.h + 4;
+  level->scaleY = 0;
+  Shape* raw = box->addChild(std::move(level));
+  fill->setMask(raw);
+  TweenOptions o;
+  o.ease = Ease::cubicInOut();
+  root.platform.tweens.to(*raw, {{Prop::ScaleY, 1.0}}, kHeartFillSeconds, o);
 }
 
 void PanelFin::choosePromotion() {
@@ -144,7 +204,10 @@ void PanelFin::updateButtons() {
     enterFrame = nullptr;
     if (auto* b = part("bt_play")) b->visible = true;
     setText("labelPlay", TextId::kPlayAgain);
-    if (auto* nl = part("nolives")) nl->visible = false;
+    if (auto* nl = part("nolives"); nl && nl->visible) {
+      nl->visible = false;
+      fillHeart();  // the life that came back fills the broken heart's place
+    }
     if (auto* g = part("botonVerde")) g->visible = true;
     if (p.bombaActive()) {
       if (auto* s = part("spam")) s->visible = false;

@@ -38,6 +38,9 @@ class PanelFin : public Clip, public BuyCaller {
   LifeToken buyerLife() const override { return life(); }
 
   // The count-up's length: 2 s, and one more for every 10000 points.
+  static constexpr double kHeartFillSeconds = 0.9;
+  static constexpr double kHeartOverSlots = 0.62, kHeartLift = 34;
+  static constexpr Point kHeartCentre{384, 548};
   static double countUpSeconds(std::uint32_t points) { return 2.0 + points / 10000.0; }
   bool countingUp() const { return countUp_ && !countUp_->finished(); }
   bool countdownRunning() const { return static_cast<bool>(enterFrame); }
@@ -49,6 +52,11 @@ class PanelFin : public Clip, public BuyCaller {
 
  private:
   void choosePromotion();
+  // The round told in one line (level, experience gained, the best to beat), and the record's
+  // seal when the score passed it.
+  void showSummary();
+  // A life back while the panel waited without one: a heart fills where the broken one was.
+  void fillHeart();
   void afterCountUp();
   void countdown();
   void setText(const char* part, unsigned id);
@@ -57,6 +65,7 @@ class PanelFin : public Clip, public BuyCaller {
   bool built_ = false;
   int promotion_ = 1;
   TweenPtr countUp_;
+  std::optional<Rect> summaryBox_;  // where the art puts the summary line
 };
 
 }  // namespace gq

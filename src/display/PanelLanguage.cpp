@@ -12,6 +12,7 @@
 #include "display/PanelPausa.h"
 #include "display/PanelRegistro.h"
 #include "runtime/Stage.h"
+#include "util/Text.h"
 
 namespace gq {
 
@@ -24,8 +25,15 @@ void PanelLanguage::addedToStage() {
   auto made = padre->platform.clips.create("PanelIdioma");
   double restY = placeDialog(*made, stage.stageWidth(), stage.stageHeight());
   art = addChild(std::move(made));
+  // The language in use stands out with a gold glow; the others step back a little.
+  const std::string current = lowercase(padre->langData->language());
   for (const char* code : {"en", "es", "cn", "fr", "it", "de", "th", "ru"}) {
     if (auto* b = art->findByName(std::string("bt_lang_") + code)) {
+      if (current == code) {
+        b->glow = Glow{Color{255, 210, 74}, 1.0, 14, 14, 4, 2};
+      } else {
+        b->alpha = kOtherFlagAlpha;
+      }
       b->mouseChildren = false;
       std::string c = code;
       b->on(TouchType::Tap, [this, c](TouchEvent&) { choose(c); });

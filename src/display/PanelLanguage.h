@@ -14,6 +14,7 @@ class PanelLanguage : public Clip {
 
   Gemquad* const padre;
   Clip* art = nullptr;
+  static constexpr double kOtherFlagAlpha = 0.6;  // the flags of the languages not in use
 
   void choose(const std::string& code);
 

@@ -1,5 +1,7 @@
 #include "display/PanelPausa.h"
 
+#include <algorithm>
+
 #include "Gemquad.h"
 #include "data/TextIds.h"
 #include "data/TextManager.h"
@@ -8,6 +10,11 @@
 #include "runtime/Stage.h"
 
 namespace gq {
+
+namespace {
+// How far above the tiles a panel over the board starts, as a share of the board: the frame.
+constexpr double kOverFrame = 0.05;
+}  // namespace
 
 PanelPausa::PanelPausa(Panel* board) : padre(board) { name = "panelPausa"; }
 
@@ -23,6 +30,9 @@ void PanelPausa::addedToStage() {
     art->scaleX = art->scaleY = k;
     art->x = (stage.stageWidth() - b.w * k) / 2 - b.x * k;
     art->y = (stage.stageHeight() - b.h * k) / 2 - b.y * k;
+    // The panel's ribbon lies over the board's frame, so that no row of tiles peeks above it.
+    const Rect board = padre->boardOnStage();
+    if (board.h > 0) art->y = std::max(0.0, board.y - kOverFrame * board.h) - b.y * k;
   }
   art->alpha = 0;
   panelPausa = addChild(std::move(art));

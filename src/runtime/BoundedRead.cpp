@@ -1,8 +1,8 @@
 #include "runtime/BoundedRead.h"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <memory>
+
+#include "runtime/FileSource.h"
 
 namespace gq {
 
@@ -46,31 +46,31 @@ nlohmann::json readJson(std::string_view text, std::size_t maxBytes, std::string
   return j;
 }
 
-FileRead readFile(const std::string& path, std::size_t maxBytes, std::string& out) {
+FileRead readFile(FileSource& files, const std::string& path, std::size_t maxBytes, std::string& out) {
   out.clear();
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::file_status st = fs::status(path, ec);
-  if (ec || !fs::exists(st)) return FileRead::Missing;
-  if (fs::is_directory(st)) return FileRead::Folder;
-  // A plain file says its size; a device or a pipe is read until it ends or passes the cap.
-  if (fs::is_regular_file(st)) {
-    const auto size = fs::file_size(path, ec);
-    if (!ec && size > maxBytes) return FileRead::TooLarge;
-  }
-  std::ifstream in(path, std::ios::binary);
+  const FileSource::Entry e = files.look(path);
+  if (e.kind == FileSource::Kind::Missing) return FileRead::Missing;
+  if (e.kind == FileSource::Kind::Folder) return FileRead::Folder;
+  // What says its size is refused at once when too large; a device or a pipe is read until it
+  // ends or passes the cap.
+  if (e.size && *e.size > maxBytes) return FileRead::TooLarge;
+  std::unique_ptr<FileSource::Reader> in = files.open(path);
   if (!in) return FileRead::Missing;
   std::string text;
   char buf[64 * 1024];
-  while (in) {
-    in.read(buf, sizeof buf);
-    const auto n = static_cast<std::size_t>(in.gcount());
+  for (;;) {
+    const std::size_t n = in->read(buf, sizeof buf);
+    if (n == 0) break;
     if (n > maxBytes - text.size()) return FileRead::TooLarge;
     text.append(buf, n);
   }
-  if (in.bad()) return FileRead::Missing;
+  if (in->failed()) return FileRead::Missing;
   out = std::move(text);
   return FileRead::Read;
+}
+
+FileRead readFile(const std::string& path, std::size_t maxBytes, std::string& out) {
+  return readFile(localFiles(), path, maxBytes, out);
 }
 
 std::string describe(FileRead r, std::size_t maxBytes) {

@@ -14,6 +14,8 @@
 
 namespace gq {
 
+class FileSource;
+
 // How deeply any JSON the game reads may nest: objects and arrays inside one another. The
 // profile needs 2 (a record holding the score list), a server reply 3 (the friends' rows in
 // their list); every value the game builds around what it read adds at most a few levels.
@@ -57,7 +59,9 @@ enum class FileRead {
   TooLarge,  // more than the cap (a device that never ends, such as /dev/zero, too)
 };
 // Reads a whole file, or a device or pipe until its end, but never more than `maxBytes`:
-// reading stops as soon as there is more, and `out` is then left empty.
+// reading stops as soon as there is more, and `out` is then left empty. The file comes from
+// `files` (an app package's, say), or from the machine's own files.
+FileRead readFile(FileSource& files, const std::string& path, std::size_t maxBytes, std::string& out);
 FileRead readFile(const std::string& path, std::size_t maxBytes, std::string& out);
 // A short text for a failed read: "no such file", "a folder", "larger than N bytes".
 std::string describe(FileRead r, std::size_t maxBytes);

@@ -20,7 +20,7 @@ bool ClipLibrary::load(const std::string& dir) {
   // Read whole, then parsed: parsing straight from the stream is several times slower, and
   // the manifest is read before the first frame.
   std::string text;
-  if (readFile(dir + "/manifest.json", kMaxManifestBytes, text) != FileRead::Read) return false;
+  if (readFile(files_ ? *files_ : localFiles(), dir + "/manifest.json", kMaxManifestBytes, text) != FileRead::Read) return false;
   json j = readJson(text, kMaxManifestBytes);
   if (j.is_discarded()) return false;
   return loadJson(std::move(j), dir);

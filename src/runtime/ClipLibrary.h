@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/DisplayObject.h"
+#include "runtime/FileSource.h"
 #include "runtime/TextField.h"
 
 namespace gq {
@@ -30,6 +31,8 @@ class ClipLibrary {
   bool loadJson(nlohmann::json manifest, const std::string& dir = "");
 
   void setTextEngine(TextEngine* e) { text_ = e; }
+  // Where load() reads the manifest: the machine's own files unless told.
+  void setFiles(FileSource* f) { files_ = f; }
 
   bool has(const std::string& asset) const { return assets_.count(asset) > 0; }
   // Adds or replaces one asset's tree (a manifest node), as tests that bring their own art do.
@@ -63,6 +66,7 @@ class ClipLibrary {
   std::vector<double> scales_;
   std::map<double, std::vector<std::string>> pages_;
   TextEngine* text_ = nullptr;
+  FileSource* files_ = nullptr;
 };
 
 }  // namespace gq

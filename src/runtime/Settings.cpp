@@ -51,9 +51,9 @@ Settings Settings::parse(const std::string& text, std::vector<std::string>& warn
   return s;
 }
 
-Settings Settings::load(const std::string& file, std::vector<std::string>& warnings) {
+Settings Settings::load(const std::string& file, std::vector<std::string>& warnings, FileSource& files) {
   std::string text;
-  if (FileRead r = readFile(file, kMaxSettingsBytes, text); r != FileRead::Read) {
+  if (FileRead r = readFile(files, file, kMaxSettingsBytes, text); r != FileRead::Read) {
     warnings.push_back(file + ": cannot be read (" + describe(r, kMaxSettingsBytes) + "); using the default settings");
     return {};
   }

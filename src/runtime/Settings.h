@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/FileSource.h"
+
 namespace gq {
 
 struct Settings {
@@ -23,8 +25,9 @@ struct Settings {
   // too large or too deeply nested to be settings; every problem (and every unknown key, which
   // is ignored) adds a line to `warnings`. A server base that is not a safe address (a user or
   // a password in it, plain http to another machine) is refused with a warning, and the
-  // default stands.
-  static Settings load(const std::string& file, std::vector<std::string>& warnings);
+  // default stands. The file is read from `files` (inside an app package, say).
+  static Settings load(const std::string& file, std::vector<std::string>& warnings,
+                       FileSource& files = localFiles());
   // Settings from JSON text, as load() reads a file.
   static Settings parse(const std::string& text, std::vector<std::string>& warnings, const std::string& from = "settings");
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
+
+#include "runtime/BoundedRead.h"
 
 namespace gq {
 
@@ -69,27 +69,49 @@ class ClockChannel : public SoundChannel, public std::enable_shared_from_this<Cl
 
 }  // namespace
 
-void SoundClock::loadLengths(const std::string& dir) {
-  std::error_code ec;
-  for (auto& e : std::filesystem::directory_iterator(dir, ec)) {
-    if (e.path().extension() != ".ogg") continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    std::stringstream b;
-    b << in.rdbuf();
-    double ms = oggLengthMs(b.str());
-    if (ms > 0) lengths_[e.path().stem().string()] = ms;
+namespace {
+// The longest sound the game has is a few minutes of music, a few megabytes.
+constexpr std::size_t kMaxSoundBytes = 64 * 1024 * 1024;
+
+double readLength(FileSource& files, const std::string& file) {
+  std::string bytes;
+  if (readFile(files, file, kMaxSoundBytes, bytes) != FileRead::Read) return 0;
+  return oggLengthMs(bytes);
+}
+}  // namespace
+
+void SoundClock::loadLengths(const std::string& dir, FileSource& files) {
+  dir_ = dir;
+  files_ = &files;
+  tried_.clear();
+  for (const std::string& file : files.list(dir)) {
+    const std::filesystem::path p(file);
+    if (p.extension() != ".ogg") continue;
+    const std::string name = p.stem().string();
+    tried_[name] = true;
+    if (double ms = readLength(files, dir + "/" + file); ms > 0) lengths_[name] = ms;
   }
 }
 
-double SoundClock::lengthMs(const std::string& name) const {
+const double* SoundClock::find(const std::string& name) const {
   auto it = lengths_.find(name);
-  return it == lengths_.end() ? 0 : it->second;
+  if (it != lengths_.end()) return &it->second;
+  if (!files_ || name.empty() || name.find('/') != std::string::npos || tried_[name]) return nullptr;
+  tried_[name] = true;
+  const double ms = readLength(*files_, dir_ + "/" + name + ".ogg");
+  if (ms <= 0) return nullptr;
+  return &(lengths_[name] = ms);
+}
+
+double SoundClock::lengthMs(const std::string& name) const {
+  const double* ms = find(name);
+  return ms ? *ms : 0;
 }
 
 ChannelPtr SoundClock::start(const std::string& name, double startMs, double volume, bool loop) {
-  auto it = lengths_.find(name);
-  if (it == lengths_.end()) return nullptr;
-  double length = it->second;
+  const double* known = find(name);
+  if (!known) return nullptr;
+  double length = *known;
   auto c = std::make_shared<ClockChannel>(s_, std::clamp(startMs, 0.0, length), length, std::clamp(volume, 0.0, 1.0),
                                           loop);
   c->arm();

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "runtime/FileSource.h"
 #include "runtime/Scheduler.h"
 #include "runtime/SoundSystem.h"
 
@@ -16,11 +17,12 @@ class SoundClock {
  public:
   explicit SoundClock(Scheduler& s) : s_(s) {}
 
-  // Reads the lengths of every <name>.ogg in `dir`.
-  void loadLengths(const std::string& dir);
+  // Reads the lengths of every <name>.ogg in `dir`, from `files`. Where the folder cannot be
+  // listed (inside an app package), a sound's length is read the first time it is asked for.
+  void loadLengths(const std::string& dir, FileSource& files = localFiles());
   void setLength(const std::string& name, double ms) { lengths_[name] = ms; }
 
-  bool has(const std::string& name) const { return lengths_.count(name) > 0; }
+  bool has(const std::string& name) const { return find(name) != nullptr; }
   // 0 for an unknown name.
   double lengthMs(const std::string& name) const;
 
@@ -29,8 +31,14 @@ class SoundClock {
   ChannelPtr start(const std::string& name, double startMs, double volume, bool loop);
 
  private:
+  // The known length of `name`, read from the sounds' folder the first time; null if none.
+  const double* find(const std::string& name) const;
+
   Scheduler& s_;
-  std::map<std::string, double> lengths_;
+  mutable std::map<std::string, double> lengths_;
+  mutable std::map<std::string, bool> tried_;  // names looked for in the folder
+  std::string dir_;
+  FileSource* files_ = nullptr;
 };
 
 }  // namespace gq

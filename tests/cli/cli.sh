@@ -78,5 +78,17 @@ SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
 grep -Eq '^gemquad: renderer [a-z0-9]+ \(.+\)$' "$work/err" || fail "--verbose names no renderer: $(cat "$work/err")"
 grep -q '^gemquad: art from ' "$work/err" || fail "--verbose names no art folder: $(cat "$work/err")"
 
+# No installed face at all (fontconfig told of no font folder): the text is drawn with the face
+# shipped in the data, and one line says so; a player's screen that needs text shows it.
+printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' >"$work/no-fonts.conf"
+printf 'wait 4000\nshot %s\nquit\n' "$work/no-fonts.png" >"$work/no-fonts.gqs"
+FONTCONFIG_FILE="$work/no-fonts.conf" timeout 20 "$game" --headless --script "$work/no-fonts.gqs" >"$work/out" 2>"$work/err"
+rc=$?
+[ "$rc" = 0 ] || fail "no installed face: status $rc: $(cat "$work/err")"
+[ "$(wc -l <"$work/err")" = 1 ] || fail "no installed face: expected one line, got: $(cat "$work/err")"
+grep -q '^gemquad: no installed face for [A-Za-z]* text: drawing with the face shipped in .*/fonts/DejaVuSans.ttf$' \
+  "$work/err" || fail "no installed face: $(cat "$work/err")"
+[ -s "$work/no-fonts.png" ] || fail "no installed face: no screenshot"
+
 [ "$failures" = 0 ] || exit 1
 echo "all command-line cases passed"

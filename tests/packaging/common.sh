@@ -36,6 +36,7 @@ check_tree() {
   local prefix="$1" games="$2"
   for f in "$games/gemquad" \
            share/gemquad/manifest.json share/gemquad/sounds/Track00.ogg \
+           share/gemquad/fonts/DejaVuSans.ttf share/gemquad/fonts/DejaVuSans.LICENSE \
            share/applications/com.orvanti.gemquad.desktop \
            share/metainfo/com.orvanti.gemquad.metainfo.xml \
            share/icons/hicolor/scalable/apps/gemquad.svg \
@@ -44,4 +45,5 @@ check_tree() {
            share/doc/gemquad/copyright; do
     [ -e "$prefix/$f" ] || fail "$prefix/$f is missing"
   done
+  grep -q 'DejaVu' "$prefix/share/doc/gemquad/copyright" || fail "the copyright file leaves out the shipped face's licence"
 }

@@ -160,6 +160,25 @@ TEST(ProcessHostile, AFloodOfSignUpsIsTurnedAwayWith429) {
   EXPECT_NE(metrics.find("gemquad_request_duration_seconds_bucket{route=\"register\""), std::string::npos);
 }
 
+TEST(ProcessCors, OnlyAnAllowedOriginIsNamedBackAndItsPreflightAnswered) {
+  Running s({"--allow-origin", "http://127.0.0.1:8000", "--quiet"});
+  auto from = [&](const std::string& origin) {
+    return s.http->Get("/game/gemquadcd", httplib::Params{{"email", "anne@sea.ie"}}, httplib::Headers{{"Origin", origin}});
+  };
+  auto allowed = from("http://127.0.0.1:8000");
+  ASSERT_TRUE(allowed);
+  EXPECT_EQ(allowed->get_header_value("Access-Control-Allow-Origin"), "http://127.0.0.1:8000");
+  auto other = from("http://elsewhere.example");
+  ASSERT_TRUE(other);
+  EXPECT_FALSE(other->has_header("Access-Control-Allow-Origin"));
+  EXPECT_FALSE(s.http->Get("/healthz")->has_header("Access-Control-Allow-Origin"));
+  auto pre = s.http->Options("/register", httplib::Headers{{"Origin", "http://127.0.0.1:8000"},
+                                                            {"Access-Control-Request-Method", "POST"}});
+  ASSERT_TRUE(pre);
+  EXPECT_EQ(pre->status, 204);
+  EXPECT_NE(pre->get_header_value("Access-Control-Allow-Methods").find("POST"), std::string::npos);
+}
+
 TEST(ProcessHostile, OneEmailIsLimitedFromEveryAddress) {
   Running s({"--signup-rate", "0", "--signup-email-rate", "1", "--fetch-email-rate", "1"});
   int ok = 0;

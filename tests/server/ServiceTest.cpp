@@ -121,7 +121,7 @@ struct Served : ::testing::Test {
   Inbox inbox;
   Metrics metrics;
   std::int64_t now = 1'700'000'000'000;
-  Service service{*storage, inbox, metrics, ServiceOptions{{}, 60000, 100, [this] { return now; }}};
+  Service service{*storage, inbox, metrics, ServiceOptions{{}, 100, [this] { return now; }}};
 
   json proving(const Account& a) {
     json p = defaultProfile();
@@ -212,30 +212,26 @@ TEST_F(Served, AFetchGivesTheLastBackupOrTheAccountAsANewProfile) {
   EXPECT_EQ(service.fetch("fbid", "").status, 404);
 }
 
-TEST_F(Served, AnEmailSignUpThatMeetsItsAccountAsksForTheCodeBeforeTheRestore) {
+TEST_F(Served, AnEmailSignUpThatMeetsItsAccountMailsTheCodeAgainAndLeavesTheBackupAsItIs) {
   Reply r = service.registerEmail("Anne", "anne@sea.ie", "IE", "gemquadcd", "en");
   Account a = *storage->byId(r.body["user"]);
   json p = proving(a);
   p["validated"] = true;
   p["experience"] = 900;
   ASSERT_EQ(service.store("email", "anne@sea.ie", p.dump()).status, 200);
-  EXPECT_EQ(service.fetch("email", "anne@sea.ie").body["data"]["validated"], true);
+  EXPECT_EQ(service.fetch("email", "anne@sea.ie").body["data"], p);
+  const std::size_t mailed = inbox.mails.size();
 
-  // A new device signs up with the same e-mail: the code is mailed again, and until the window
-  // ends (or the confirmed profile comes back) the backup shows as unconfirmed.
-  ASSERT_EQ(service.registerEmail("Anne", "anne@sea.ie", "IE", "gemquadcd", "en").body["code"], "000000");
-  Reply f = service.fetch("email", "anne@sea.ie");
-  EXPECT_EQ(f.body["data"]["validated"], false);
-  EXPECT_EQ(f.body["data"]["validationCode"], a.code);
-  EXPECT_EQ(f.body["data"]["experience"], 900);
+  // A new device signs up with the same e-mail: the code is mailed again, and a fetch still
+  // gives the last kept backup untouched (the game holds it until the code is typed).
+  Reply again = service.registerEmail("Anne", "anne@sea.ie", "IE", "gemquadcd", "en");
+  ASSERT_EQ(again.body["code"], "000000");
+  EXPECT_EQ(again.body["user"], a.id);
+  ASSERT_EQ(inbox.mails.size(), mailed + 1);
   EXPECT_EQ(inbox.mails.back().code, a.code);
-  now += 60001;
-  EXPECT_EQ(service.fetch("email", "anne@sea.ie").body["data"]["validated"], true);
-
-  ASSERT_EQ(service.registerEmail("Anne", "anne@sea.ie", "IE", "gemquadcd", "en").body["code"], "000000");
-  EXPECT_EQ(service.fetch("email", "anne@sea.ie").body["data"]["validated"], false);
-  ASSERT_EQ(service.store("email", "anne@sea.ie", p.dump()).status, 200);
-  EXPECT_EQ(service.fetch("email", "anne@sea.ie").body["data"]["validated"], true);
+  EXPECT_EQ(service.fetch("email", "anne@sea.ie").body["data"], p);
+  now += 60 * 60 * 1000;
+  EXPECT_EQ(service.fetch("email", "anne@sea.ie").body["data"], p);
 }
 
 TEST_F(Served, ASocialSignUpKeepsItsProfileAsTheFirstBackup) {

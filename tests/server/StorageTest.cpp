@@ -171,13 +171,6 @@ TEST_P(StorageTest, RemovingAnAccountTakesItsBackupAndLinksWithIt) {
   EXPECT_TRUE(s().createBySocial(draft("me2", "", "1"), std::nullopt).created);
 }
 
-TEST_P(StorageTest, ARestoreWindowIsKeptWithTheAccount) {
-  ASSERT_TRUE(s().createByEmail(draft("a1", "anne@sea.ie")).created);
-  EXPECT_EQ(s().byId("a1")->restoreUntilMs, 0);
-  s().setRestoreUntil("a1", 123456789012);
-  EXPECT_EQ(s().byEmail("anne@sea.ie")->restoreUntilMs, 123456789012);
-}
-
 TEST_P(StorageTest, ConcurrentWritersAndReadersKeepEveryAcknowledgedBackup) {
   constexpr int kAccounts = 8, kWrites = 40;
   for (int i = 0; i < kAccounts; ++i)

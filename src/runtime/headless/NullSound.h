@@ -14,8 +14,8 @@ namespace gq {
 class NullSound : public SoundSystem {
  public:
   explicit NullSound(Scheduler& s) : clock_(s) {}
-  // Reads the lengths of every <name>.ogg in `dir`.
-  void loadLengths(const std::string& dir) { clock_.loadLengths(dir); }
+  // Reads the lengths of every <name>.ogg in `dir`, from `files`.
+  void loadLengths(const std::string& dir, FileSource& files = localFiles()) { clock_.loadLengths(dir, files); }
   void setLength(const std::string& name, double ms) { clock_.setLength(name, ms); }
 
   bool has(const std::string& name) const override { return clock_.has(name); }

@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include "runtime/sdl/SdlFiles.h"
+
 #include <algorithm>
 
 namespace gq {
@@ -47,6 +49,11 @@ void AtlasSprites::useScale(double scale, const Dropping& dropping) {
   }
 }
 
+bool AtlasSprites::pageThere(int page) const {
+  const Page& p = pages_[page];
+  return p.pixels || p.failed || !source_ || source_(files_[page]);
+}
+
 SDL_Surface* AtlasSprites::pageSurface(int page, std::uint64_t now) {
   Page& p = pages_[page];
   if (!p.pixels && !p.failed) {
@@ -56,7 +63,7 @@ SDL_Surface* AtlasSprites::pageSurface(int page, std::uint64_t now) {
         SDL_FreeSurface(other.pixels);
         other.pixels = nullptr;
       }
-    SDL_Surface* s = IMG_Load(files_[page].c_str());
+    SDL_Surface* s = IMG_Load_RW(SdlFiles::stream(files_[page]), 1);
     if (s && s->format->palette) {
       // Cut pictures need pixels of their own; a page with a palette is made true colour.
       SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -73,10 +80,12 @@ SDL_Surface* AtlasSprites::pageSurface(int page, std::uint64_t now) {
 
 void AtlasSprites::cut(int image, std::uint64_t now) {
   Sprite& s = sprites_[image];
+  const ClipLibrary::AtlasRect* at = rects_[image];
+  // A page still on its way: nothing is cut, and the picture is asked for again.
+  if (at && !pageThere(at->page)) return;
   s.tried = true;
   s.shed = false;
   s.shownAt = now;
-  const ClipLibrary::AtlasRect* at = rects_[image];
   if (!at || at->w <= 0 || at->h <= 0) return;
   SDL_Surface* page = pageSurface(at->page, now);
   if (!page) return;
@@ -139,7 +148,7 @@ void AtlasSprites::cutWanted(const std::vector<int>& wanted, const std::vector<c
   for (int image : wanted)
     if (this->wanted(image)) pageWanted[rects_[image]->page] = true;
   for (std::size_t page = 0; page < pages_.size(); ++page) {
-    if (!pageWanted[page]) continue;
+    if (!pageWanted[page] || !pageThere(static_cast<int>(page))) continue;
     for (int image : wanted)
       if (this->wanted(image) && rects_[image]->page == static_cast<int>(page)) cut(image, now);
     for (int image : ahead)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -24,6 +25,12 @@ class AtlasSprites {
   // A picture about to go, by the address of its `Sprite` (so that what was made from it goes
   // too).
   using Dropping = std::function<void(const void*)>;
+
+  // Where the pages come from, when they are not all at hand from the start: asked before a
+  // page is read, it says whether the file is there. A picture on a page not there yet is not
+  // cut and shows nothing; it is tried again at the next frame it shows in.
+  using PageSource = std::function<bool(const std::string& file)>;
+  void setPageSource(PageSource source) { source_ = std::move(source); }
 
   // Uses the bucket of `scale`, letting go of everything of the one before.
   void useScale(double scale, const Dropping& dropping);
@@ -63,6 +70,7 @@ class AtlasSprites {
     std::uint64_t cutAt = 0;
     bool failed = false;
   };
+  bool pageThere(int page) const;
   SDL_Surface* pageSurface(int page, std::uint64_t now);
   void cut(int image, std::uint64_t now);
   void freeAll(const Dropping& dropping);
@@ -70,6 +78,7 @@ class AtlasSprites {
 
   SDL_Renderer* r_;
   const ClipLibrary& clips_;
+  PageSource source_;
   double scale_ = 0;
   std::vector<std::string> files_;
   std::vector<Page> pages_;

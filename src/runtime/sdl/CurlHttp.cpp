@@ -205,6 +205,12 @@ HttpClient::Id CurlHttpClient::start(const std::string& url, std::string body, b
   return id;
 }
 
+void CurlHttpClient::awaitActivity(int timeoutMs) {
+  if (transfers_.empty() || !multi_ || timeoutMs <= 0) return;
+  int ready = 0;
+  lib().multi_wait(multi_, nullptr, 0, timeoutMs, &ready);
+}
+
 void CurlHttpClient::poll() {
   if (transfers_.empty()) return;
   int running = 0;

@@ -53,6 +53,10 @@ class CurlHttpClient final : public HttpClient {
 
   // Whether transfers are running, which is when the frame callback has work.
   bool transferring() const { return !transfers_.empty(); }
+  // Blocks until a running transfer's connection is ready to move on (or libcurl's own next
+  // time-out is due), for at most `timeoutMs`; returns at once when nothing is running. Lets a
+  // loop that drives the frames wait for the network instead of spinning.
+  void awaitActivity(int timeoutMs);
   const Options& options() const { return options_; }
 
  private:

@@ -46,6 +46,7 @@ struct Loaded {
     find(api.multi_add_handle, "curl_multi_add_handle");
     find(api.multi_remove_handle, "curl_multi_remove_handle");
     find(api.multi_perform, "curl_multi_perform");
+    find(api.multi_wait, "curl_multi_wait");
     find(api.multi_info_read, "curl_multi_info_read");
     find(api.slist_append, "curl_slist_append");
     find(api.slist_free_all, "curl_slist_free_all");

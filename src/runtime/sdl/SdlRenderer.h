@@ -44,6 +44,13 @@ class SdlRenderer {
   // The next frame is drawn whole (after the window was exposed or resized).
   void redrawAll() { fullNext_ = true; }
 
+  // Where the pages come from, when they are not all at hand from the start (the browser
+  // fetches them as screens need them): asked before a page is first read, it says whether the
+  // file is there; when not, the source fetches it and has the next frame drawn whole when it
+  // arrives (redrawAll). Without a source every page is read from its file at once.
+  using PageSource = AtlasSprites::PageSource;
+  void setPageSource(PageSource source) { sprites_.setPageSource(std::move(source)); }
+
   // Pixels per design unit at which the last frame was drawn.
   double pixelScale() const { return pixelScale_; }
 

@@ -73,7 +73,7 @@ class HeardChannel : public SoundChannel {
 };
 
 SdlSound::SdlSound(Scheduler& s, std::string dir, bool verbose) : clock_(s), dir_(std::move(dir)) {
-  clock_.loadLengths(dir_);
+  clock_.loadLengths(dir_, files_);
   std::string why;
   {
     QuietStderr quiet;
@@ -139,7 +139,8 @@ Mix_Chunk* SdlSound::chunk(const std::string& name) {
   releaseIdleLongChunks();
   auto it = chunks_.find(name);
   if (it != chunks_.end()) return it->second;
-  Mix_Chunk* c = Mix_LoadWAV((dir_ + "/" + name + ".ogg").c_str());
+  Mix_Chunk* c = nullptr;
+  if (SDL_RWops* rw = SdlFiles::stream(dir_ + "/" + name + ".ogg")) c = Mix_LoadWAV_RW(rw, 1);
   chunks_[name] = c;
   return c;
 }
@@ -150,7 +151,10 @@ ChannelPtr SdlSound::play(const std::string& name, double startMs, double volume
   int level = static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));
   if (!open_) return std::make_shared<HeardChannel>(*this, clock, 0, 0, nullptr);
   if (streamed_.count(name)) {
-    if (!music_) music_ = Mix_LoadMUS((dir_ + "/" + name + ".ogg").c_str());
+    if (!music_) {
+      // The mixer reads the stream as it plays, and closes it with the music.
+      if (SDL_RWops* rw = SdlFiles::stream(dir_ + "/" + name + ".ogg")) music_ = Mix_LoadMUS_RW(rw, 1);
+    }
     if (!music_) return std::make_shared<HeardChannel>(*this, clock, -1, 0, nullptr);
     Mix_VolumeMusic(level);
     // The mixer loops the stream itself, without a gap.

@@ -14,6 +14,7 @@
 #include <SDL_mixer.h>
 
 #include "runtime/Scheduler.h"
+#include "runtime/sdl/SdlFiles.h"
 #include "runtime/SoundClock.h"
 #include "runtime/SoundSystem.h"
 
@@ -38,6 +39,7 @@ class SdlSound : public SoundSystem {
   Mix_Chunk* chunk(const std::string& name);
   void releaseIdleLongChunks();
 
+  SdlFiles files_;
   SoundClock clock_;
   std::string dir_;
   bool open_ = false;

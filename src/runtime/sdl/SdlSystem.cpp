@@ -9,7 +9,7 @@
 
 #include "runtime/sdl/QuietStderr.h"
 
-#if defined(__unix__)
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
 #include <pthread.h>
 #include <signal.h>
 #define GQ_SIGNALS 1

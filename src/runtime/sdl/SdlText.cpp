@@ -2,13 +2,21 @@
 
 #include <set>
 
+#ifdef __EMSCRIPTEN__
+// In the browser the faces come with the build, and there is no fontconfig nor libthai.
+using FcChar32 = char32_t;
+#else
 #include <thai/thbrk.h>
 #include <thai/thwbrk.h>
 
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#include "runtime/sdl/SdlFiles.h"
 
 namespace gq {
 
@@ -72,12 +80,37 @@ bool neutral(char32_t c) { return c == ' ' || c == 0x00A0 || (c >= 0x200B && c <
 
 constexpr const char* kScriptFaces[] = {"Latin", "Cyrillic", "Thai", "Chinese"};
 
+#ifdef __EMSCRIPTEN__
+// The faces the browser build ships (scripts/build-web.sh copies them from Debian's font
+// packages), per script face, best first.
+struct BundledFace {
+  const char* script;
+  bool bold;
+  const char* file;
+  int index;
+};
+const std::vector<BundledFace>& bundledFaces() {
+  static const std::vector<BundledFace> faces = {
+      {"Latin", false, "/fonts/NotoSans-Regular.ttf", 0},    {"Latin", true, "/fonts/NotoSans-Bold.ttf", 0},
+      {"Cyrillic", false, "/fonts/NotoSans-Regular.ttf", 0}, {"Cyrillic", true, "/fonts/NotoSans-Bold.ttf", 0},
+      {"Thai", false, "/fonts/Loma.ttf", 0},                 {"Thai", true, "/fonts/Loma-Bold.ttf", 0},
+      {"Chinese", false, "/fonts/wqy-microhei.ttc", 0},
+  };
+  return faces;
+}
+#endif
+
 }  // namespace
 
 // Where Thai, which writes its words together, may break: at word boundaries by libthai's
 // dictionary, for each run of Thai letters (code point indices into `cps`).
 std::set<std::size_t> thaiBreaks(const std::vector<char32_t>& cps) {
   std::set<std::size_t> out;
+#ifdef __EMSCRIPTEN__
+  // No dictionary in the browser: the letter rules below decide.
+  (void)cps;
+  return out;
+#else
   // The dictionary loads with the first Thai text, not before.
   if (std::none_of(cps.begin(), cps.end(), thai)) return out;
   static ThBrk* brk = th_brk_new(nullptr);
@@ -97,6 +130,7 @@ std::set<std::size_t> thaiBreaks(const std::vector<char32_t>& cps) {
     i = j;
   }
   return out;
+#endif
 }
 
 // The pieces between which a line may break: words at spaces; Chinese between any two
@@ -145,15 +179,65 @@ std::vector<SdlText::Piece> SdlText::breakable(const std::string& para) {
   return out;
 }
 
-SdlText::SdlText() {
+SdlText::SdlText(FaceFinder finder) : finder_(std::move(finder)) {
   if (TTF_WasInit() || TTF_Init() == 0) ok_ = true;
-  FcInit();
 }
 
 SdlText::~SdlText() {
   for (auto& [k, f] : fonts_)
     if (f) TTF_CloseFont(f);
   fonts_.clear();
+}
+
+#ifdef __EMSCRIPTEN__
+// The browser has no fontconfig: its faces are the ones shipped with the page.
+SdlText::Found SdlText::fontconfigFace(const std::string&, bool, char32_t) { return {}; }
+#else
+SdlText::Found SdlText::fontconfigFace(const std::string& family, bool bold, char32_t sample) {
+  static const bool ready = FcInit();
+  Found out;
+  if (!ready) return out;
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res;
+  // fontconfig always answers with some face: check that the answer holds the letter.
+  FcPattern* match = FcFontMatch(nullptr, pat, &res);
+  if (match) {
+    FcChar8* file = nullptr;
+    FcCharSet* cs = nullptr;
+    int index = 0, weight = 0;
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+        FcPatternGetCharSet(match, FC_CHARSET, 0, &cs) == FcResultMatch && FcCharSetHasChar(cs, sample)) {
+      out.file = reinterpret_cast<const char*>(file);
+      out.index = index;
+      out.bold = weight >= FC_WEIGHT_DEMIBOLD;
+    }
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pat);
+  return out;
+}
+#endif
+
+SdlText::Face SdlText::shippedFace(bool bold) const {
+  Face f;
+  if (shipped_.empty()) return f;
+  f.file = shipped_;
+  f.synthBold = bold;
+  f.shipped = true;
+  return f;
+}
+
+void SdlText::warnShipped(const std::string& script, const std::string& why) {
+  if (warned_ || shipped_.empty()) return;
+  warned_ = true;
+  std::fprintf(stderr, "gemquad: %s for %s text: drawing with the face shipped in %s\n", why.c_str(),
+               script.c_str(), shipped_.c_str());
 }
 
 const SdlText::Face& SdlText::face(const std::string& script, bool bold) {
@@ -163,58 +247,78 @@ const SdlText::Face& SdlText::face(const std::string& script, bool bold) {
 
   ScriptInfo info = scriptInfo(script);
   Face out;
+#ifdef __EMSCRIPTEN__
+  // The faces shipped with the page, under /fonts, in the order of the script's families:
+  // the first file there that holds the script's letters.
+  for (const BundledFace& b : bundledFaces()) {
+    if (b.script != script || b.bold != bold) continue;
+    if (TTF_Font* probe = ok_ ? TTF_OpenFontIndex(b.file, 16, b.index) : nullptr) {
+      bool holds = TTF_GlyphIsProvided32(probe, info.sample) != 0;
+      TTF_CloseFont(probe);
+      if (holds) {
+        out.file = b.file;
+        out.index = b.index;
+        break;
+      }
+    }
+  }
+  // A bold face that is not there is drawn from the regular one, made bold.
+  if (out.file.empty() && bold) {
+    out = face(script, false);
+    out.synthBold = !out.file.empty();
+  }
+  return faces_[key] = out;
+#else
   std::string list = info.families;
   std::size_t start = 0;
-  // Try the preferred families in turn; fontconfig always answers with some face, so check
-  // that the answer holds the script's letters.
+  // The preferred families in turn.
   while (start <= list.size() && out.file.empty()) {
     std::size_t comma = list.find(',', start);
     std::string family = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     start = comma == std::string::npos ? list.size() + 1 : comma + 1;
-    FcPattern* pat = FcPatternCreate();
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult res;
-    FcPattern* match = FcFontMatch(nullptr, pat, &res);
-    if (match) {
-      FcChar8* file = nullptr;
-      FcCharSet* cs = nullptr;
-      int index = 0, weight = 0;
-      FcPatternGetInteger(match, FC_INDEX, 0, &index);
-      FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-          FcPatternGetCharSet(match, FC_CHARSET, 0, &cs) == FcResultMatch && FcCharSetHasChar(cs, info.sample)) {
-        out.file = reinterpret_cast<const char*>(file);
-        out.index = index;
-        out.synthBold = bold && weight < FC_WEIGHT_DEMIBOLD;
-      }
-      FcPatternDestroy(match);
+    Found found = finder_ ? finder_(family, bold, info.sample) : Found{};
+    if (!found.file.empty()) {
+      out.file = found.file;
+      out.index = found.index;
+      out.synthBold = bold && !found.bold;
     }
-    FcPatternDestroy(pat);
+  }
+  if (out.file.empty() && !shipped_.empty()) {
+    warnShipped(script, "no installed face");
+    out = shippedFace(bold);
   }
   return faces_[key] = out;
+#endif
 }
 
 std::string SdlText::faceFile(const std::string& script, bool bold) { return face(script, bold).file; }
 
 TTF_Font* SdlText::font(const TextFormat& f, int px) { return font(f.font, f.bold, px); }
 
+TTF_Font* SdlText::open(const Face& fc, int px) {
+  if (!ok_ || fc.file.empty()) return nullptr;
+  // Every face, an installed one too, through SDL's streams; the font closes its stream.
+  SDL_RWops* rw = SdlFiles::stream(fc.file);
+  return rw ? TTF_OpenFontIndexRW(rw, 1, px, fc.index) : nullptr;
+}
+
 TTF_Font* SdlText::font(const std::string& faceName, bool bold, int px) {
   px = std::clamp(px, 4, 512);
   auto key = std::make_tuple(faceName, bold, px);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
-  const Face& fc = face(faceName, bold);
-  TTF_Font* font = nullptr;
-  if (ok_ && !fc.file.empty()) {
-    font = TTF_OpenFontIndex(fc.file.c_str(), px, fc.index);
-    if (font) {
-      if (fc.synthBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-      TTF_SetFontScriptName(font, scriptInfo(faceName).hbScript);
-      TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    }
+  Face fc = face(faceName, bold);
+  TTF_Font* font = open(fc, px);
+  if (!font && ok_ && !fc.shipped && !shipped_.empty()) {
+    // The installed face does not open: the shipped one stands for it from now on.
+    warnShipped(faceName, "the face " + fc.file + " does not open");
+    fc = faces_[std::make_pair(faceName, bold)] = shippedFace(bold);
+    font = open(fc, px);
+  }
+  if (font) {
+    if (fc.synthBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    TTF_SetFontScriptName(font, scriptInfo(faceName).hbScript);
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   }
   // Never dropped while a text is being laid out: runs hold these pointers.
   if (fonts_.size() > 96 && !inUse_) {

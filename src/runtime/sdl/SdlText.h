@@ -1,8 +1,11 @@
 #pragma once
 // Text through SDL_ttf: one face per script, found with fontconfig among the installed fonts
 // and checked to hold the script's letters; lines laid out and wrapped here; rendered blocks
-// returned as surfaces for the renderer to cache.
+// returned as surfaces for the renderer to cache. Where no installed face is found for a
+// script, or the one found does not open, the face the game ships with its data draws it, and
+// one line on stderr says so.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -17,12 +20,29 @@ namespace gq {
 
 class SdlText : public TextEngine {
  public:
-  SdlText();
+  // An installed face: its file and its index in the file (a collection holds several).
+  struct Found {
+    std::string file;  // empty: none
+    int index = 0;
+    bool bold = false;  // the face's own weight is bold
+  };
+  // Finds an installed face of `family` at the weight asked for that holds the letter
+  // `sample`, or none. fontconfig's unless another is given (a test's).
+  using FaceFinder = std::function<Found(const std::string& family, bool bold, char32_t sample)>;
+  static Found fontconfigFace(const std::string& family, bool bold, char32_t sample);
+
+  explicit SdlText(FaceFinder finder = fontconfigFace);
   ~SdlText() override;
   SdlText(const SdlText&) = delete;
   SdlText& operator=(const SdlText&) = delete;
 
   bool ok() const { return ok_; }
+
+  // The face shipped with the game's data, opened through SDL's streams (from an app package,
+  // too), for the scripts that find no installed face.
+  void setShippedFace(std::string file) { shipped_ = std::move(file); }
+  // Whether any text has fallen back on the shipped face.
+  bool usedShippedFace() const { return warned_; }
 
   Point measure(const TextFormat& f, const std::string& text, double wrapWidth) override;
   int missingGlyphs(const TextFormat& f, const std::string& text) override;
@@ -39,7 +59,12 @@ class SdlText : public TextEngine {
     std::string file;
     int index = 0;
     bool synthBold = false;
+    bool shipped = false;
   };
+  Face shippedFace(bool bold) const;
+  // Opens a face at `px`; null when it does not open.
+  TTF_Font* open(const Face& fc, int px);
+  void warnShipped(const std::string& script, const std::string& why);
   const Face& face(const std::string& script, bool bold);
   TTF_Font* font(const TextFormat& f, int px);
   TTF_Font* font(const std::string& faceName, bool bold, int px);
@@ -76,6 +101,9 @@ class SdlText : public TextEngine {
 
  private:
 
+  FaceFinder finder_;
+  std::string shipped_;
+  bool warned_ = false;
   bool ok_ = false;
   int inUse_ = 0;  // > 0 while a text is laid out: the open fonts stay open
   std::map<std::pair<std::string, bool>, Face> faces_;
