@@ -111,14 +111,19 @@ const AtlasSprites::Sprite* AtlasSprites::get(int image, std::uint64_t now) {
 
 const AtlasSprites::Sprite* AtlasSprites::recut(int image, std::uint64_t now) {
   if (image < 0 || static_cast<std::size_t>(image) >= sprites_.size()) return nullptr;
-  if (sprites_[image].shed) cut(image, now);
+  if (sprites_[image].shed) {
+    cut(image, now);
+    sprites_[image].recutAt = now;
+  }
   return get(image, now);
 }
 
-void AtlasSprites::shed(int image) {
+void AtlasSprites::shed(int image, std::uint64_t now) {
   if (image < 0 || static_cast<std::size_t>(image) >= sprites_.size()) return;
   Sprite& s = sprites_[image];
-  if (!s.tex) return;
+  if (!s.tex || (s.recutAt && now - s.recutAt < kKeepMs)) return;
+  // What is kept at hand is to be drawn at any moment at any size, without a decode.
+  if (std::binary_search(clips_.atHand().begin(), clips_.atHand().end(), image)) return;
   SDL_DestroyTexture(s.tex);
   s.tex = nullptr;
   s.shed = true;
@@ -144,6 +149,8 @@ void AtlasSprites::cutWanted(const std::vector<int>& wanted, const std::vector<c
   if (wanted.empty()) return;
   std::vector<int> ahead;
   for (const DisplayObject* r : roots) collect(*r, ahead);
+  for (int image : clips_.atHand())
+    if (this->wanted(image)) ahead.push_back(image);
   std::vector<bool> pageWanted(pages_.size(), false);
   for (int image : wanted)
     if (this->wanted(image)) pageWanted[rects_[image]->page] = true;
@@ -180,6 +187,7 @@ bool AtlasSprites::releaseHidden(std::uint64_t now, std::uint64_t lastWalk, cons
     }
     s.tried = false;
     s.shed = false;
+    s.recutAt = 0;
   }
   for (auto& p : pages_) {
     if (!p.pixels) continue;

@@ -42,14 +42,17 @@ class AtlasSprites {
     bool tried = false;           // cut (or found impossible) since it was last let go
     bool shed = false;            // let go of while a copy of it at another size is drawn instead
     std::uint64_t shownAt = 0;    // when it last showed (ms)
+    std::uint64_t recutAt = 0;    // when it was last cut again after being shed (ms)
   };
   // Image `image`'s picture in the bucket, cut at once if need be; null when it has none. A
   // shed picture comes without a texture.
   const Sprite* get(int image, std::uint64_t now);
   // The same, cut again if it was shed.
   const Sprite* recut(int image, std::uint64_t now);
-  // Lets go of the picture's pixels while only a copy of it is drawn.
-  void shed(int image);
+  // Lets go of the picture's pixels while only a copy of it is drawn, unless the library keeps
+  // it at hand or it was cut again lately: a picture that moves by fractions of a pixel (a
+  // shaking board) wants copies of neighbouring sizes in turn, and is kept whole while it does.
+  void shed(int image, std::uint64_t now);
   // The image shows in the frame being walked.
   void shown(int image, std::uint64_t now);
   // The image shows in the frame about to be drawn and is not cut yet.
@@ -58,7 +61,8 @@ class AtlasSprites {
   }
   // Cuts the `wanted` pictures one page at a time, each page let go before the next is decoded,
   // and with them whatever else under `roots` lies on those pages (hidden parts and the frames
-  // of clips included), so that what comes next needs no decode.
+  // of clips included) or is kept at hand in the library, so that what comes next needs no
+  // decode.
   void cutWanted(const std::vector<int>& wanted, const std::vector<const DisplayObject*>& roots, std::uint64_t now);
   // Lets go of the pictures of pages nothing of which has shown for a few seconds (or since
   // `lastWalk`), and of the decoded page when nothing was cut from it lately. True while something is still to go.

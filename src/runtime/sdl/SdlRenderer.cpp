@@ -616,7 +616,7 @@ void SdlRenderer::drawBitmap(const Bitmap& b, const Affine& m, double alpha, con
   }
   // A picture as large as the window drawn from its copy at the window's size: the copy is
   // enough, and the picture goes until something else is asked of it.
-  if (copyUsed_ && sp->tex && static_cast<std::size_t>(sp->w) * sp->h * 4 >= kShedBytes) sprites_.shed(b.image);
+  if (copyUsed_ && sp->tex && static_cast<std::size_t>(sp->w) * sp->h * 4 >= kShedBytes) sprites_.shed(b.image, lastWalk_);
 }
 
 void SdlRenderer::drawShape(const Shape& s, const Affine& m, double alpha, const Tint& tint) {
