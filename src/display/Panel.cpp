@@ -48,6 +48,7 @@ Panel::~Panel() {
   if (padre->rewards) padre->rewards->stopListening(GameEvents::NEW_LIVES, this);
   // Tiles go with the tile layer; make sure no tile calls back into a half-destroyed board.
   for (auto& row : bloques) row.fill(nullptr);
+  padre->platform.clips.keepAtHand({});
 }
 
 double Panel::now() const { return padre->platform.scheduler.now(); }
@@ -65,6 +66,9 @@ void Panel::init() {
 
   ClipLibrary& clips = padre->platform.clips;
   Stage& stage = padre->platform.stage;
+  // What a round shows in bursts, ready with the tiles rather than cut as it comes; and the
+  // board's art, which a burst shakes (drawn at sizes a pixel apart as it moves).
+  clips.keepAtHand({"BoomAnim", "ExplosionBomba", "Llama", "ShowPuntos", "FondoFichas"});
 
   auto fondo = clips.create("FondoFichas");
   fondo->name = "fondo";

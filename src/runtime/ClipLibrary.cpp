@@ -2,6 +2,7 @@
 
 
 #include "runtime/BoundedRead.h"
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -64,6 +65,27 @@ std::vector<std::string> ClipLibrary::pages(double scale) const {
 namespace {
 void collectFramed(DisplayObject& o, std::vector<Clip*>& out);
 }  // namespace
+
+namespace {
+void imagesIn(const nlohmann::json& node, std::vector<int>& out) {
+  if (!node.is_object()) return;
+  if (auto image = node.find("image"); image != node.end() && image->is_number_integer()) out.push_back(image->get<int>());
+  if (auto children = node.find("children"); children != node.end() && children->is_array())
+    for (auto& child : *children) imagesIn(child, out);
+  if (auto frames = node.find("frames"); frames != node.end() && frames->is_array())
+    for (auto& frame : *frames)
+      if (frame.is_array())
+        for (auto& child : frame) imagesIn(child, out);
+}
+}  // namespace
+
+void ClipLibrary::keepAtHand(const std::vector<std::string>& assets) {
+  atHand_.clear();
+  for (auto& name : assets)
+    if (auto it = assets_.find(name); it != assets_.end()) imagesIn(it->second, atHand_);
+  std::sort(atHand_.begin(), atHand_.end());
+  atHand_.erase(std::unique(atHand_.begin(), atHand_.end()), atHand_.end());
+}
 
 std::unique_ptr<Clip> ClipLibrary::create(const std::string& asset) const {
   auto it = assets_.find(asset);

@@ -42,6 +42,12 @@ class ClipLibrary {
 
   const std::vector<Image>& images() const { return images_; }
 
+  // The art of what is about to come on the screen in its parts (a round's effects): a
+  // renderer readies these assets' pictures together with the others of their pages, so that
+  // their first showing costs nothing. Replaces the assets asked for before; none by default.
+  void keepAtHand(const std::vector<std::string>& assets);
+  const std::vector<int>& atHand() const { return atHand_; }
+
   // Pictures that come at run time (a friend's photo): the file's bytes (PNG, JPEG) by key,
   // shown by a Bitmap whose `texture` is the key. Bytes that are not a picture show nothing.
   void setPicture(const std::string& key, std::string bytes) { pictures_[key] = std::move(bytes); }
@@ -62,6 +68,7 @@ class ClipLibrary {
   std::string dir_;
   std::map<std::string, nlohmann::json> assets_;
   std::vector<Image> images_;
+  std::vector<int> atHand_;
   std::map<std::string, std::string> pictures_;
   std::vector<double> scales_;
   std::map<double, std::vector<std::string>> pages_;

@@ -219,6 +219,10 @@ class Clip : public DisplayObject {
   // Advances a playing clip by elapsed milliseconds; called by the stage at every frame.
   void tick(double ms);
 
+  // The children of the frames that do not show now, kept for when they do (by frame, from 1;
+  // the frame that shows has none kept).
+  const std::vector<std::vector<std::unique_ptr<DisplayObject>>>& storedFrames() const { return frames_; }
+
  private:
   void showFrame(unsigned frame);
   void setPlaying(bool on);

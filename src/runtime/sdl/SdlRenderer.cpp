@@ -1,7 +1,6 @@
 #include "runtime/sdl/SdlRenderer.h"
 
 #include <SDL_image.h>
-#include "runtime/sdl/SdlFiles.h"
 
 #include <cmath>
 #include <algorithm>
@@ -28,9 +27,11 @@ const Clip* asClip(const DisplayObject& o) {
 }
 constexpr std::size_t kTextCacheBytes = 1u << 20;
 constexpr std::size_t kCopyBytes = 8u << 20;
+constexpr std::size_t kShedBytes = 3u << 19;
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* r, const ClipLibrary& clips, SdlText& text) : r_(r), clips_(clips), text_(text) {
+SdlRenderer::SdlRenderer(SDL_Renderer* r, const ClipLibrary& clips, SdlText& text)
+    : r_(r), clips_(clips), text_(text), sprites_(r, clips) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
   white_ = SDL_CreateTextureFromSurface(r_, s);
@@ -43,8 +44,6 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, const ClipLibrary& clips, SdlText& tex
 SdlRenderer::~SdlRenderer() {
   if (layer_) SDL_DestroyTexture(layer_);
   for (auto& [k, c] : copies_) SDL_DestroyTexture(c.tex);
-  for (auto* t : pages_)
-    if (t) SDL_DestroyTexture(t);
   for (auto& [k, t] : textCache_)
     if (t.tex) SDL_DestroyTexture(t.tex);
   if (white_) SDL_DestroyTexture(white_);
@@ -52,57 +51,11 @@ SdlRenderer::~SdlRenderer() {
     if (t) SDL_DestroyTexture(t);
 }
 
-void SdlRenderer::loadPages(double scale) {
-  if (scale == scale_) return;
-  for (auto* t : pages_) {
-    dropCopiesOf(t);
-    if (t) SDL_DestroyTexture(t);
-  }
-  scale_ = scale;
-  // Pages load when a picture on them is first drawn: a screen never shown costs nothing.
-  pageFiles_ = clips_.pages(scale);
-  pages_.assign(pageFiles_.size(), nullptr);
-  pageSize_.assign(pageFiles_.size(), SDL_Point{1, 1});
-  pageTried_.assign(pageFiles_.size(), false);
-  pageShownAt_.assign(pageFiles_.size(), 0);
-}
-
 bool SdlRenderer::releaseHiddenPages() {
-  constexpr std::uint64_t kKeepMs = 3000;
-  const std::uint64_t now = SDL_GetTicks64();
-  bool pending = false;
-  for (std::size_t i = 0; i < pages_.size(); ++i) {
-    if (!pages_[i]) continue;
-    // Shown in the last frame drawn: it still shows, however long ago that was.
-    if (pageShownAt_[i] >= lastWalk_ || now - pageShownAt_[i] < kKeepMs) {
-      pending = pending || pageShownAt_[i] < lastWalk_;
-      continue;
-    }
+  return sprites_.releaseHidden(SDL_GetTicks64(), lastWalk_, [this](const void* t) {
     flush();
-    dropCopiesOf(pages_[i]);
-    SDL_DestroyTexture(pages_[i]);
-    pages_[i] = nullptr;
-    pageTried_[i] = false;
-  }
-  return pending;
-}
-
-SDL_Texture* SdlRenderer::page(int i) {
-  if (i < 0 || static_cast<std::size_t>(i) >= pages_.size()) return nullptr;
-  pageShownAt_[i] = SDL_GetTicks64();
-  if (!pageTried_[i]) {
-    // A page still on its way shows nothing yet; it is asked for again at the next frame.
-    if (pageSource_ && !pageSource_(pageFiles_[i])) return nullptr;
-    pageTried_[i] = true;
-    flush();
-    if (SDL_Surface* s = IMG_Load_RW(SdlFiles::stream(pageFiles_[i]), 1)) {
-      pageSize_[i] = {s->w, s->h};
-      pages_[i] = SDL_CreateTextureFromSurface(r_, s);
-      SDL_FreeSurface(s);
-      if (pages_[i]) SDL_SetTextureBlendMode(pages_[i], SDL_BLENDMODE_BLEND);
-    }
-  }
-  return pages_[i];
+    dropCopiesOf(t);
+  });
 }
 
 void SdlRenderer::draw(const Stage& stage, int w, int h) {
@@ -110,10 +63,10 @@ void SdlRenderer::draw(const Stage& stage, int w, int h) {
   outH_ = h;
   base_ = Affine::scale(w / Stage::kWidth, h / Stage::kHeight);
   pixelScale_ = std::max(base_.a, base_.d);
-  if (w != bucketW_ || h != bucketH_ || scale_ == 0) {
+  if (w != bucketW_ || h != bucketH_ || sprites_.scale() == 0) {
     bucketW_ = w;
     bucketH_ = h;
-    loadPages(chooseScale(stage));
+    sprites_.useScale(chooseScale(stage), [this](const void* id) { dropCopiesOf(id); });
   }
 
   ++frameNo_;
@@ -125,6 +78,11 @@ void SdlRenderer::draw(const Stage& stage, int w, int h) {
   if (incremental_ && software_ && !fullNext_) dirty = changedArea(stage);
   else changedArea(stage);  // keeps the record of what shows up to date
   releaseHiddenPages();
+  std::vector<const DisplayObject*> roots;
+  if (!wanted_.empty())
+    for (std::size_t i = 0; i < stage.numChildren(); ++i) roots.push_back(stage.childAt(i));
+  sprites_.cutWanted(wanted_, roots, lastWalk_);
+  wanted_.clear();
   fullNext_ = false;
   cull_ = !(dirty.x <= 0 && dirty.y <= 0 && dirty.w >= w && dirty.h >= h);
   if (dirty.empty()) return;
@@ -236,10 +194,9 @@ void SdlRenderer::changedWalk(const DisplayObject& o, const Affine& m, double al
   }
   Rect own = o.contentBounds();
   mixContent(h, o);
-  if (auto* b = asBitmap(o); b && b->image >= 0 && static_cast<std::size_t>(b->image) < clips_.images().size()) {
-    const auto& img = clips_.images()[b->image];
-    if (auto at = img.at.find(scale_); at != img.at.end() && static_cast<std::size_t>(at->second.page) < pageShownAt_.size())
-      pageShownAt_[at->second.page] = shownNow;
+  if (auto* b = asBitmap(o)) {
+    sprites_.shown(b->image, shownNow);
+    if (sprites_.wanted(b->image)) wanted_.push_back(b->image);
   }
   Rect screen = own.empty() ? Rect{} : m.mapRect(own);
   if (!screen.empty()) {
@@ -457,14 +414,15 @@ void SdlRenderer::drawThroughCircle(const DisplayObject& o, const Affine& m, dou
   SDL_RenderGeometry(r_, layer_, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
-void SdlRenderer::quad(SDL_Texture* tex, const Affine& m, const Rect& r, const SDL_FRect& src, SDL_Point texSize,
-                       double alpha, const Tint& tint, SDL_Color base) {
+bool SdlRenderer::quad(SDL_Texture* tex, const Affine& m, const Rect& r, const SDL_FRect& src, SDL_Point texSize,
+                       double alpha, const Tint& tint, SDL_Color base, const void* id) {
+  copyUsed_ = false;
   double a = std::clamp(alpha * tint.a * base.a / 255.0, 0.0, 1.0);
   SDL_Color c = tint.solid ? SDL_Color{tint.r, tint.g, tint.b, 255}
                            : SDL_Color{static_cast<Uint8>(base.r * tint.r / 255), static_cast<Uint8>(base.g * tint.g / 255),
                                        static_cast<Uint8>(base.b * tint.b / 255), 255};
   c.a = static_cast<Uint8>(std::lround(a * 255));
-  if (c.a == 0) return;
+  if (c.a == 0) return true;
 
   // Unrotated pictures are copied as rectangles: the renderers' blitters are much faster than
   // their triangle fillers. Anything turned or mirrored goes as two triangles.
@@ -479,30 +437,39 @@ void SdlRenderer::quad(SDL_Texture* tex, const Affine& m, const Rect& r, const S
       SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
       SDL_RenderFillRectF(r_, &dst);
-      return;
+      return true;
     }
     if (software_) {
       // Software blitters scale a blended picture through a temporary surface at every call:
       // draw pictures whose size holds still from a copy scaled once, at whole pixels.
       int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
       int w = static_cast<int>(std::lround(dst.x + dst.w)) - x0, h = static_cast<int>(std::lround(dst.y + dst.h)) - y0;
-      if (w <= 0 || h <= 0) return;
+      if (w <= 0 || h <= 0) return true;
       if (w != isrc.w || h != isrc.h) {
-        if (SDL_Texture* copy = scaledCopy(tex, isrc, w, h)) {
+        if (SDL_Texture* copy = scaledCopy(id ? id : tex, tex, isrc, w, h)) {
           tex = copy;
           isrc = {0, 0, w, h};
+          copyUsed_ = true;
         }
       }
+      if (!tex) return false;
       SDL_Rect idst{x0, y0, w, h};
       SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(tex, c.a);
       SDL_RenderCopy(r_, tex, &isrc, &idst);
-      return;
+      return true;
     }
+  }
+  if (!tex) return false;
+  if (m.axisAligned() && m.a > 0 && m.d > 0) {
+    SDL_FRect dst{static_cast<float>(m.a * r.x + m.tx), static_cast<float>(m.d * r.y + m.ty), static_cast<float>(m.a * r.w),
+                  static_cast<float>(m.d * r.h)};
+    SDL_Rect isrc{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
+                  static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
     SDL_RenderCopyF(r_, tex, &isrc, &dst);
-    return;
+    return true;
   }
 
   if (tex != batchTex_) {
@@ -522,15 +489,17 @@ void SdlRenderer::quad(SDL_Texture* tex, const Affine& m, const Rect& r, const S
     verts_.push_back(v);
   }
   for (int k : {0, 1, 2, 0, 2, 3}) idx_.push_back(start + k);
+  return true;
 }
 
-SDL_Texture* SdlRenderer::scaledCopy(SDL_Texture* src, const SDL_Rect& rect, int w, int h) {
-  CopyKey key{src, rect.x, rect.y, rect.w, rect.h, w, h};
+SDL_Texture* SdlRenderer::scaledCopy(const void* id, SDL_Texture* src, const SDL_Rect& rect, int w, int h) {
+  CopyKey key{id, rect.x, rect.y, rect.w, rect.h, w, h};
   auto it = copies_.find(key);
   if (it != copies_.end()) {
     it->second.lastFrame = frameNo_;
     return it->second.tex;
   }
+  if (!src) return nullptr;
   // Only a size seen in the frame before is worth a copy: a growing or shrinking picture
   // changes size at every frame.
   auto seen = seen_.find(key);
@@ -571,7 +540,7 @@ SDL_Texture* SdlRenderer::scaledCopy(SDL_Texture* src, const SDL_Rect& rect, int
   return copy;
 }
 
-void SdlRenderer::dropCopiesOf(SDL_Texture* src) {
+void SdlRenderer::dropCopiesOf(const void* src) {
   for (auto it = copies_.begin(); it != copies_.end();) {
     if (it->first.src == src) {
       SDL_DestroyTexture(it->second.tex);
@@ -636,17 +605,18 @@ void SdlRenderer::drawBitmap(const Bitmap& b, const Affine& m, double alpha, con
     }
     return;
   }
-  if (b.image < 0 || static_cast<std::size_t>(b.image) >= clips_.images().size()) return;
-  const auto& img = clips_.images()[b.image];
-  auto it = img.at.find(scale_);
-  if (it == img.at.end()) return;
-  const auto& at = it->second;
-  SDL_Texture* tex = page(at.page);
-  if (!tex) return;
-  SDL_Point ps = pageSize_[at.page];
-  quad(tex, m, b.bounds,
-       {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w), static_cast<float>(at.h)}, ps, alpha,
-       tint);
+  const AtlasSprites::Sprite* sp = sprites_.get(b.image, lastWalk_);
+  if (!sp) return;
+  const SDL_FRect whole{0, 0, static_cast<float>(sp->w), static_cast<float>(sp->h)};
+  if (!quad(sp->tex, m, b.bounds, whole, {sp->w, sp->h}, alpha, tint, {255, 255, 255, 255}, sp)) {
+    // Only its copy at another size was kept, and it is wanted otherwise now.
+    sp = sprites_.recut(b.image, lastWalk_);
+    if (!sp) return;
+    quad(sp->tex, m, b.bounds, whole, {sp->w, sp->h}, alpha, tint, {255, 255, 255, 255}, sp);
+  }
+  // A picture as large as the window drawn from its copy at the window's size: the copy is
+  // enough, and the picture goes until something else is asked of it.
+  if (copyUsed_ && sp->tex && static_cast<std::size_t>(sp->w) * sp->h * 4 >= kShedBytes) sprites_.shed(b.image, lastWalk_);
 }
 
 void SdlRenderer::drawShape(const Shape& s, const Affine& m, double alpha, const Tint& tint) {

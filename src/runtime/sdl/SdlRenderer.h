@@ -16,6 +16,7 @@
 #include <SDL.h>
 
 #include "runtime/ClipLibrary.h"
+#include "runtime/sdl/AtlasSprites.h"
 #include "runtime/Stage.h"
 #include "runtime/sdl/SdlText.h"
 
@@ -33,8 +34,8 @@ class SdlRenderer {
 
   // A fingerprint of everything that shows: equal fingerprints draw equal frames.
   static std::uint64_t fingerprint(const DisplayObject& root);
-  // Lets go of the pages whose pictures have not shown for a few seconds (the art of a screen
-  // that has gone); they load again when drawn. Drawing does it too; a window with nothing to
+  // Lets go of the pictures that have not shown for a few seconds (the art of a screen that has
+  // gone); they load again when drawn. Drawing does it too; a window with nothing to
   // draw calls it while it waits. True while some page is still to go.
   bool releaseHiddenPages();
 
@@ -47,8 +48,8 @@ class SdlRenderer {
   // fetches them as screens need them): asked before a page is first read, it says whether the
   // file is there; when not, the source fetches it and has the next frame drawn whole when it
   // arrives (redrawAll). Without a source every page is read from its file at once.
-  using PageSource = std::function<bool(const std::string& file)>;
-  void setPageSource(PageSource source) { pageSource_ = std::move(source); }
+  using PageSource = AtlasSprites::PageSource;
+  void setPageSource(PageSource source) { sprites_.setPageSource(std::move(source)); }
 
   // Pixels per design unit at which the last frame was drawn.
   double pixelScale() const { return pixelScale_; }
@@ -73,32 +74,28 @@ class SdlRenderer {
   void drawShape(const Shape& s, const Affine& m, double alpha, const Tint& tint);
   void drawText(const TextField& t, const Affine& m, double alpha, const Tint& tint);
   // One picture: the `src` pixels of `tex` drawn over the local rectangle `r`.
-  void quad(SDL_Texture* tex, const Affine& m, const Rect& r, const SDL_FRect& src, SDL_Point texSize, double alpha,
-            const Tint& tint, SDL_Color base = {255, 255, 255, 255});
+  // `id` names the picture for its scaled copies (the texture itself when null); a null `tex`
+  // draws from a copy only. False when there was nothing to draw from.
+  bool quad(SDL_Texture* tex, const Affine& m, const Rect& r, const SDL_FRect& src, SDL_Point texSize, double alpha,
+            const Tint& tint, SDL_Color base = {255, 255, 255, 255}, const void* id = nullptr);
   void flush();
   // A copy of part of a texture scaled to w × h pixels, made once and kept while it is used.
-  SDL_Texture* scaledCopy(SDL_Texture* src, const SDL_Rect& rect, int w, int h);
-  void dropCopiesOf(SDL_Texture* src);
+  SDL_Texture* scaledCopy(const void* id, SDL_Texture* src, const SDL_Rect& rect, int w, int h);
+  void dropCopiesOf(const void* src);
+  bool copyUsed_ = false;  // the last quad drew from a scaled copy
   void pushClip(const Rect& px);
   void popClip();
-  void loadPages(double scale);
   double chooseScale(const Stage& stage) const;
   const TextTex* textTexture(const TextField& t, double scale);
 
   SDL_Renderer* r_;
   const ClipLibrary& clips_;
   SdlText& text_;
-  double scale_ = 0;  // the atlas bucket loaded
+  AtlasSprites sprites_;  // the pictures of the atlas bucket in use
+  std::vector<int> wanted_;  // pictures the frame being walked shows that are not cut yet
   int bucketW_ = 0, bucketH_ = 0;  // the output size it was chosen for
-  SDL_Texture* page(int i);
-  std::vector<SDL_Texture*> pages_;
-  std::vector<std::string> pageFiles_;
-  std::vector<bool> pageTried_;
-  PageSource pageSource_;
-  std::vector<SDL_Point> pageSize_;
   std::unordered_map<std::string, SDL_Texture*> pictureTex_;  // pictures that came at run time
   SDL_Texture* runtimePicture(const std::string& key);
-  std::vector<std::uint64_t> pageShownAt_;  // when a picture on the page last showed (ms)
   std::uint64_t lastWalk_ = 0;              // when the last frame's pictures were counted
   SDL_Texture* white_ = nullptr;  // a 1 × 1 white texture for shapes
   Affine base_;
@@ -110,7 +107,7 @@ class SdlRenderer {
   std::vector<SDL_Rect> clips_stack_;
 
   struct CopyKey {
-    SDL_Texture* src;
+    const void* src;
     int x, y, w, h, dw, dh;
     bool operator<(const CopyKey& o) const {
       return std::tie(src, x, y, w, h, dw, dh) < std::tie(o.src, o.x, o.y, o.w, o.h, o.dw, o.dh);

@@ -1,0 +1,204 @@
+#include "runtime/sdl/AtlasSprites.h"
+
+#include <SDL_image.h>
+
+#include "runtime/sdl/SdlFiles.h"
+
+#include <algorithm>
+
+namespace gq {
+
+namespace {
+// How long the pictures of a page none of whose pictures shows are kept.
+constexpr std::uint64_t kKeepMs = 3000;
+// How long a decoded page is kept after a picture was last cut from it: the pictures of
+// something that comes in parts (a burst's flames) are cut from one decode.
+constexpr std::uint64_t kHotMs = 2000;
+}  // namespace
+
+AtlasSprites::AtlasSprites(SDL_Renderer* r, const ClipLibrary& clips) : r_(r), clips_(clips) {}
+
+AtlasSprites::~AtlasSprites() { freeAll(nullptr); }
+
+void AtlasSprites::freeAll(const Dropping& dropping) {
+  for (auto& s : sprites_) {
+    if (!s.tex && !s.shed) continue;
+    if (dropping) dropping(&s);
+    if (s.tex) SDL_DestroyTexture(s.tex);
+    s.tex = nullptr;
+  }
+  for (auto& p : pages_)
+    if (p.pixels) SDL_FreeSurface(p.pixels);
+  pages_.clear();
+  sprites_.clear();
+}
+
+void AtlasSprites::useScale(double scale, const Dropping& dropping) {
+  if (scale == scale_) return;
+  freeAll(dropping);
+  scale_ = scale;
+  files_ = clips_.pages(scale);
+  pages_.assign(files_.size(), Page{});
+  const auto& images = clips_.images();
+  sprites_.assign(images.size(), Sprite{});
+  rects_.assign(images.size(), nullptr);
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    auto at = images[i].at.find(scale);
+    if (at != images[i].at.end() && at->second.page >= 0 && static_cast<std::size_t>(at->second.page) < files_.size())
+      rects_[i] = &at->second;
+  }
+}
+
+bool AtlasSprites::pageThere(int page) const {
+  const Page& p = pages_[page];
+  return p.pixels || p.failed || !source_ || source_(files_[page]);
+}
+
+SDL_Surface* AtlasSprites::pageSurface(int page, std::uint64_t now) {
+  Page& p = pages_[page];
+  if (!p.pixels && !p.failed) {
+    // One page decoded at a time: the one before goes first.
+    for (auto& other : pages_)
+      if (other.pixels) {
+        SDL_FreeSurface(other.pixels);
+        other.pixels = nullptr;
+      }
+    SDL_Surface* s = IMG_Load_RW(SdlFiles::stream(files_[page]), 1);
+    if (s && s->format->palette) {
+      // Cut pictures need pixels of their own; a page with a palette is made true colour.
+      SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(s);
+      s = rgba;
+    }
+    if (s) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    p.pixels = s;
+    p.failed = !s;
+  }
+  p.cutAt = now;
+  return p.pixels;
+}
+
+void AtlasSprites::cut(int image, std::uint64_t now) {
+  Sprite& s = sprites_[image];
+  const ClipLibrary::AtlasRect* at = rects_[image];
+  // A page still on its way: nothing is cut, and the picture is asked for again.
+  if (at && !pageThere(at->page)) return;
+  s.tried = true;
+  s.shed = false;
+  s.shownAt = now;
+  if (!at || at->w <= 0 || at->h <= 0) return;
+  SDL_Surface* page = pageSurface(at->page, now);
+  if (!page) return;
+  SDL_Surface* piece = SDL_CreateRGBSurfaceWithFormat(0, at->w, at->h, page->format->BitsPerPixel, page->format->format);
+  if (!piece) return;
+  SDL_Rect src{at->x, at->y, at->w, at->h};
+  SDL_BlitSurface(page, &src, piece, nullptr);
+  s.tex = SDL_CreateTextureFromSurface(r_, piece);
+  SDL_FreeSurface(piece);
+  if (!s.tex) return;
+  SDL_SetTextureBlendMode(s.tex, SDL_BLENDMODE_BLEND);
+  s.w = at->w;
+  s.h = at->h;
+}
+
+const AtlasSprites::Sprite* AtlasSprites::get(int image, std::uint64_t now) {
+  if (image < 0 || static_cast<std::size_t>(image) >= sprites_.size()) return nullptr;
+  Sprite& s = sprites_[image];
+  if (!s.tried) cut(image, now);
+  s.shownAt = now;
+  return s.tex || s.shed ? &s : nullptr;
+}
+
+const AtlasSprites::Sprite* AtlasSprites::recut(int image, std::uint64_t now) {
+  if (image < 0 || static_cast<std::size_t>(image) >= sprites_.size()) return nullptr;
+  if (sprites_[image].shed) {
+    cut(image, now);
+    sprites_[image].recutAt = now;
+  }
+  return get(image, now);
+}
+
+void AtlasSprites::shed(int image, std::uint64_t now) {
+  if (image < 0 || static_cast<std::size_t>(image) >= sprites_.size()) return;
+  Sprite& s = sprites_[image];
+  if (!s.tex || (s.recutAt && now - s.recutAt < kKeepMs)) return;
+  // What is kept at hand is to be drawn at any moment at any size, without a decode.
+  if (std::binary_search(clips_.atHand().begin(), clips_.atHand().end(), image)) return;
+  SDL_DestroyTexture(s.tex);
+  s.tex = nullptr;
+  s.shed = true;
+}
+
+void AtlasSprites::shown(int image, std::uint64_t now) {
+  if (image >= 0 && static_cast<std::size_t>(image) < sprites_.size()) sprites_[image].shownAt = now;
+}
+
+void AtlasSprites::collect(const DisplayObject& o, std::vector<int>& out) const {
+  if (o.drawKind() == DrawKind::Bitmap) {
+    int image = static_cast<const Bitmap&>(o).image;
+    if (wanted(image)) out.push_back(image);
+  }
+  for (std::size_t i = 0; i < o.numChildren(); ++i) collect(*o.childAt(i), out);
+  if (o.drawKind() == DrawKind::Clip)
+    for (auto& frame : static_cast<const Clip&>(o).storedFrames())
+      for (auto& c : frame) collect(*c, out);
+}
+
+void AtlasSprites::cutWanted(const std::vector<int>& wanted, const std::vector<const DisplayObject*>& roots,
+                             std::uint64_t now) {
+  if (wanted.empty()) return;
+  std::vector<int> ahead;
+  for (const DisplayObject* r : roots) collect(*r, ahead);
+  for (int image : clips_.atHand())
+    if (this->wanted(image)) ahead.push_back(image);
+  std::vector<bool> pageWanted(pages_.size(), false);
+  for (int image : wanted)
+    if (this->wanted(image)) pageWanted[rects_[image]->page] = true;
+  for (std::size_t page = 0; page < pages_.size(); ++page) {
+    if (!pageWanted[page] || !pageThere(static_cast<int>(page))) continue;
+    for (int image : wanted)
+      if (this->wanted(image) && rects_[image]->page == static_cast<int>(page)) cut(image, now);
+    for (int image : ahead)
+      if (this->wanted(image) && rects_[image]->page == static_cast<int>(page)) cut(image, now);
+  }
+}
+
+bool AtlasSprites::releaseHidden(std::uint64_t now, std::uint64_t lastWalk, const Dropping& dropping) {
+  bool pending = false;
+  // The pictures of a page go together, when none of them has shown for a while: what shows
+  // with them comes back without a decode.
+  std::vector<std::uint64_t> pageShown(pages_.size(), 0);
+  for (std::size_t i = 0; i < sprites_.size(); ++i)
+    if (sprites_[i].tried && rects_[i])
+      pageShown[rects_[i]->page] = std::max(pageShown[rects_[i]->page], sprites_[i].shownAt);
+  for (std::size_t i = 0; i < sprites_.size(); ++i) {
+    Sprite& s = sprites_[i];
+    if (!s.tried) continue;
+    const std::uint64_t shown = rects_[i] ? pageShown[rects_[i]->page] : s.shownAt;
+    // Shown in the last frame drawn: it still shows, however long ago that was.
+    if (shown >= lastWalk || now - shown < kKeepMs) {
+      pending = pending || ((s.tex || s.shed) && shown < lastWalk);
+      continue;
+    }
+    if (s.tex || s.shed) {
+      if (dropping) dropping(&s);
+      if (s.tex) SDL_DestroyTexture(s.tex);
+      s.tex = nullptr;
+    }
+    s.tried = false;
+    s.shed = false;
+    s.recutAt = 0;
+  }
+  for (auto& p : pages_) {
+    if (!p.pixels) continue;
+    if (now - p.cutAt < kHotMs) {
+      pending = true;
+      continue;
+    }
+    SDL_FreeSurface(p.pixels);
+    p.pixels = nullptr;
+  }
+  return pending;
+}
+
+}  // namespace gq

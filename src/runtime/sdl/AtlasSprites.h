@@ -1,0 +1,93 @@
+#pragma once
+// The atlas pictures of one bucket (scale) as small textures of their own, cut from the pages
+// when first drawn. A page is decoded only to cut pictures from it, one page at a time, and let
+// go soon after: what stays in memory is what shows, not the whole of every page something was
+// taken from.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "runtime/ClipLibrary.h"
+
+namespace gq {
+
+class AtlasSprites {
+ public:
+  AtlasSprites(SDL_Renderer* r, const ClipLibrary& clips);
+  ~AtlasSprites();
+  AtlasSprites(const AtlasSprites&) = delete;
+  AtlasSprites& operator=(const AtlasSprites&) = delete;
+
+  // A picture about to go, by the address of its `Sprite` (so that what was made from it goes
+  // too).
+  using Dropping = std::function<void(const void*)>;
+
+  // Where the pages come from, when they are not all at hand from the start: asked before a
+  // page is read, it says whether the file is there. A picture on a page not there yet is not
+  // cut and shows nothing; it is tried again at the next frame it shows in.
+  using PageSource = std::function<bool(const std::string& file)>;
+  void setPageSource(PageSource source) { source_ = std::move(source); }
+
+  // Uses the bucket of `scale`, letting go of everything of the one before.
+  void useScale(double scale, const Dropping& dropping);
+  double scale() const { return scale_; }
+
+  struct Sprite {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    bool tried = false;           // cut (or found impossible) since it was last let go
+    bool shed = false;            // let go of while a copy of it at another size is drawn instead
+    std::uint64_t shownAt = 0;    // when it last showed (ms)
+    std::uint64_t recutAt = 0;    // when it was last cut again after being shed (ms)
+  };
+  // Image `image`'s picture in the bucket, cut at once if need be; null when it has none. A
+  // shed picture comes without a texture.
+  const Sprite* get(int image, std::uint64_t now);
+  // The same, cut again if it was shed.
+  const Sprite* recut(int image, std::uint64_t now);
+  // Lets go of the picture's pixels while only a copy of it is drawn, unless the library keeps
+  // it at hand or it was cut again lately: a picture that moves by fractions of a pixel (a
+  // shaking board) wants copies of neighbouring sizes in turn, and is kept whole while it does.
+  void shed(int image, std::uint64_t now);
+  // The image shows in the frame being walked.
+  void shown(int image, std::uint64_t now);
+  // The image shows in the frame about to be drawn and is not cut yet.
+  bool wanted(int image) const {
+    return image >= 0 && static_cast<std::size_t>(image) < sprites_.size() && !sprites_[image].tried && rects_[image];
+  }
+  // Cuts the `wanted` pictures one page at a time, each page let go before the next is decoded,
+  // and with them whatever else under `roots` lies on those pages (hidden parts and the frames
+  // of clips included) or is kept at hand in the library, so that what comes next needs no
+  // decode.
+  void cutWanted(const std::vector<int>& wanted, const std::vector<const DisplayObject*>& roots, std::uint64_t now);
+  // Lets go of the pictures of pages nothing of which has shown for a few seconds (or since
+  // `lastWalk`), and of the decoded page when nothing was cut from it lately. True while something is still to go.
+  bool releaseHidden(std::uint64_t now, std::uint64_t lastWalk, const Dropping& dropping);
+
+ private:
+  struct Page {
+    SDL_Surface* pixels = nullptr;  // decoded, while pictures are being cut from it
+    std::uint64_t cutAt = 0;
+    bool failed = false;
+  };
+  bool pageThere(int page) const;
+  SDL_Surface* pageSurface(int page, std::uint64_t now);
+  void cut(int image, std::uint64_t now);
+  void freeAll(const Dropping& dropping);
+  void collect(const DisplayObject& o, std::vector<int>& out) const;
+
+  SDL_Renderer* r_;
+  const ClipLibrary& clips_;
+  PageSource source_;
+  double scale_ = 0;
+  std::vector<std::string> files_;
+  std::vector<Page> pages_;
+  std::vector<Sprite> sprites_;  // by image index
+  std::vector<const ClipLibrary::AtlasRect*> rects_;  // by image index, null when not in the bucket
+};
+
+}  // namespace gq
