@@ -43,8 +43,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libcurl is opened when the first request is made, so the libraries linked do not show it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85)")
+# libcurl is opened when the first request is made and SDL2_mixer when the sound starts, so
+# the libraries linked do not show them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85), libsdl2-mixer-2.0-0 (>= 2.0.4)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-core, fonts-thai-tlwg, fonts-wqy-microhei")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

@@ -219,12 +219,15 @@ int runApp(int argc, char** argv) {
     // the same time.
     std::string soundDir = clips.dir() + "/sounds";
     std::unique_ptr<SoundSystem> sound;
+    SdlSound* heard = nullptr;  // started once the first frame shows
     if (o.headless) {
       auto quiet = std::make_unique<NullSound>(scheduler);
       quiet->loadLengths(soundDir, files);
       sound = std::move(quiet);
     } else {
-      sound = std::make_unique<SdlSound>(scheduler, soundDir, o.verbose);
+      auto mixer = std::make_unique<SdlSound>(scheduler, soundDir, o.verbose);
+      heard = mixer.get();
+      sound = std::move(mixer);
     }
     phase("sound");
     Platform platform{scheduler, tweens,      stage,    clips, *store, *sound, *http, *interfaces, settings,
@@ -272,7 +275,11 @@ int runApp(int argc, char** argv) {
       wo.iconPng = kIconPng;
       wo.iconPngSize = sizeof kIconPng;
       wo.verbose = o.verbose;
-      wo.phase = phase;
+      // The mixer is loaded and opened once the first frame shows, not before it.
+      wo.phase = [heard](const char* name) {
+        phase(name);
+        if (heard && std::string(name) == "first frame") heard->start();
+      };
       wo.startMs = startMs;
       std::unique_ptr<ScriptDriver> script;
       if (!window.open(wo))

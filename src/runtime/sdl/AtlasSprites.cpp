@@ -5,6 +5,7 @@
 #include "runtime/sdl/SdlFiles.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace gq {
 
@@ -14,6 +15,8 @@ constexpr std::uint64_t kKeepMs = 3000;
 // How long a decoded page is kept after a picture was last cut from it: the pictures of
 // something that comes in parts (a burst's flames) are cut from one decode.
 constexpr std::uint64_t kHotMs = 2000;
+// At most this many bytes of pages wanted by one frame are decoded side by side.
+constexpr std::size_t kTogetherBytes = 12u << 20;
 }  // namespace
 
 AtlasSprites::AtlasSprites(SDL_Renderer* r, const ClipLibrary& clips) : r_(r), clips_(clips) {}
@@ -54,6 +57,57 @@ bool AtlasSprites::pageThere(int page) const {
   return p.pixels || p.failed || !source_ || source_(files_[page]);
 }
 
+SDL_Surface* AtlasSprites::decode(const std::string& file) {
+  SDL_Surface* s = IMG_Load_RW(SdlFiles::stream(file), 1);
+  if (s && s->format->palette) {
+    // Cut pictures need pixels of their own; a page with a palette is made true colour.
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    s = rgba;
+  }
+  if (s) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+  return s;
+}
+
+std::size_t AtlasSprites::pageBytes(int page) const {
+  if (pages_[page].pixels) return 0;
+  // A PNG's size is in its header: eight bytes of signature, then the IHDR chunk's width and
+  // height, big-endian, from byte 16.
+  unsigned char head[24] = {};
+  SDL_RWops* rw = SdlFiles::stream(files_[page]);
+  if (!rw) return 0;
+  std::size_t got = SDL_RWread(rw, head, 1, sizeof head);
+  SDL_RWclose(rw);
+  if (got != sizeof head) return 0;
+  auto word = [&head](int at) {
+    return (std::size_t{head[at]} << 24) | (std::size_t{head[at + 1]} << 16) | (std::size_t{head[at + 2]} << 8) | head[at + 3];
+  };
+  return word(16) * word(20) * 4;
+}
+
+void AtlasSprites::decodeTogether(const std::vector<int>& pages) {
+  std::vector<int> todo;
+  for (int page : pages)
+    if (!pages_[page].pixels && !pages_[page].failed) todo.push_back(page);
+  if (todo.size() < 2) return;
+  // What was decoded before goes first, as when one page is decoded.
+  for (std::size_t page = 0; page < pages_.size(); ++page)
+    if (pages_[page].pixels && std::find(pages.begin(), pages.end(), static_cast<int>(page)) == pages.end()) {
+      SDL_FreeSurface(pages_[page].pixels);
+      pages_[page].pixels = nullptr;
+    }
+  std::vector<SDL_Surface*> out(todo.size(), nullptr);
+  std::vector<std::thread> workers;
+  for (std::size_t i = 1; i < todo.size(); ++i)
+    workers.emplace_back([this, &out, &todo, i] { out[i] = decode(files_[todo[i]]); });
+  out[0] = decode(files_[todo[0]]);
+  for (auto& w : workers) w.join();
+  for (std::size_t i = 0; i < todo.size(); ++i) {
+    pages_[todo[i]].pixels = out[i];
+    pages_[todo[i]].failed = !out[i];
+  }
+}
+
 SDL_Surface* AtlasSprites::pageSurface(int page, std::uint64_t now) {
   Page& p = pages_[page];
   if (!p.pixels && !p.failed) {
@@ -63,16 +117,8 @@ SDL_Surface* AtlasSprites::pageSurface(int page, std::uint64_t now) {
         SDL_FreeSurface(other.pixels);
         other.pixels = nullptr;
       }
-    SDL_Surface* s = IMG_Load_RW(SdlFiles::stream(files_[page]), 1);
-    if (s && s->format->palette) {
-      // Cut pictures need pixels of their own; a page with a palette is made true colour.
-      SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-      SDL_FreeSurface(s);
-      s = rgba;
-    }
-    if (s) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-    p.pixels = s;
-    p.failed = !s;
+    p.pixels = decode(files_[page]);
+    p.failed = !p.pixels;
   }
   p.cutAt = now;
   return p.pixels;
@@ -154,8 +200,24 @@ void AtlasSprites::cutWanted(const std::vector<int>& wanted, const std::vector<c
   std::vector<bool> pageWanted(pages_.size(), false);
   for (int image : wanted)
     if (this->wanted(image)) pageWanted[rects_[image]->page] = true;
+  // Pages wanted together, small enough, are decoded side by side; each is let go once its
+  // pictures are cut, as when they come one at a time.
+  std::vector<int> decoding;
+  std::size_t bytes = 0;
   for (std::size_t page = 0; page < pages_.size(); ++page) {
     if (!pageWanted[page] || !pageThere(static_cast<int>(page))) continue;
+    decoding.push_back(static_cast<int>(page));
+    bytes += pageBytes(static_cast<int>(page));
+  }
+  if (decoding.size() > 1 && bytes <= kTogetherBytes) decodeTogether(decoding);
+  int previous = -1;
+  for (std::size_t page = 0; page < pages_.size(); ++page) {
+    if (!pageWanted[page] || !pageThere(static_cast<int>(page))) continue;
+    if (previous >= 0 && pages_[previous].pixels) {
+      SDL_FreeSurface(pages_[previous].pixels);
+      pages_[previous].pixels = nullptr;
+    }
+    previous = static_cast<int>(page);
     for (int image : wanted)
       if (this->wanted(image) && rects_[image]->page == static_cast<int>(page)) cut(image, now);
     for (int image : ahead)

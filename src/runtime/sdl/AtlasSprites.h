@@ -76,6 +76,12 @@ class AtlasSprites {
   };
   bool pageThere(int page) const;
   SDL_Surface* pageSurface(int page, std::uint64_t now);
+  // A page's pixels, decoded from its file; null when it cannot be.
+  static SDL_Surface* decode(const std::string& file);
+  // Decodes those of `pages` not decoded yet on threads side by side.
+  void decodeTogether(const std::vector<int>& pages);
+  // The bytes page `page` takes decoded, from its file's header; 0 when decoded already or unknown.
+  std::size_t pageBytes(int page) const;
   void cut(int image, std::uint64_t now);
   void freeAll(const Dropping& dropping);
   void collect(const DisplayObject& o, std::vector<int>& out) const;

@@ -1,0 +1,70 @@
+#include "runtime/sdl/MixerLibrary.h"
+
+#include <dlfcn.h>
+
+#include <type_traits>
+
+namespace gq {
+
+namespace {
+
+struct Loaded {
+  MixerApi api{};
+  bool ok = false;
+  std::string why;
+
+  Loaded() {
+    void* lib = nullptr;
+    for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"})
+      if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+    if (!lib) {
+      const char* e = dlerror();
+      why = std::string("SDL2_mixer is not installed (") + (e ? e : "not found") + ")";
+      return;
+    }
+    std::string missing;
+    auto find = [&](auto& slot, const char* symbol) {
+      void* f = dlsym(lib, symbol);
+      if (!f && missing.empty()) missing = symbol;
+      slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(f);
+    };
+    find(api.init, "Mix_Init");
+    find(api.quit, "Mix_Quit");
+    find(api.openAudio, "Mix_OpenAudio");
+    find(api.closeAudio, "Mix_CloseAudio");
+    find(api.querySpec, "Mix_QuerySpec");
+    find(api.allocateChannels, "Mix_AllocateChannels");
+    find(api.loadWavRw, "Mix_LoadWAV_RW");
+    find(api.quickLoadRaw, "Mix_QuickLoad_RAW");
+    find(api.freeChunk, "Mix_FreeChunk");
+    find(api.loadMusRw, "Mix_LoadMUS_RW");
+    find(api.freeMusic, "Mix_FreeMusic");
+    find(api.playChannelTimed, "Mix_PlayChannelTimed");
+    find(api.playMusic, "Mix_PlayMusic");
+    find(api.setMusicPosition, "Mix_SetMusicPosition");
+    find(api.volume, "Mix_Volume");
+    find(api.volumeMusic, "Mix_VolumeMusic");
+    find(api.haltChannel, "Mix_HaltChannel");
+    find(api.haltMusic, "Mix_HaltMusic");
+    find(api.playing, "Mix_Playing");
+    find(api.getChunk, "Mix_GetChunk");
+    if (!missing.empty()) {
+      why = "the installed SDL2_mixer is too old (it has no " + missing + ")";
+      return;
+    }
+    ok = true;
+  }
+};
+
+const Loaded& loaded() {
+  static const Loaded l;  // the library stays loaded for the rest of the run
+  return l;
+}
+
+}  // namespace
+
+const MixerApi* mixerApi() { return loaded().ok ? &loaded().api : nullptr; }
+
+std::string mixerMissing() { return loaded().why; }
+
+}  // namespace gq
