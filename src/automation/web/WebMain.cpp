@@ -88,7 +88,11 @@ int start() {
   a.store = std::make_unique<WebStore>(WebPage::profileFolder(), PlayerData::kStoreName);
 
   a.stage = std::make_unique<Stage>(a.scheduler, a.tweens, &a.text);
-  a.sound = std::make_unique<SdlSound>(a.scheduler, a.clips.dir() + "/sounds");
+  // The mixer is linked into the page, so there is nothing to hold back: it opens at once (the
+  // browser lets it be heard from the first touch).
+  auto mixer = std::make_unique<SdlSound>(a.scheduler, a.clips.dir() + "/sounds");
+  mixer->start();
+  a.sound = std::move(mixer);
   // The system's name is the platform's ("Emscripten"), never the browser's user agent: the
   // game reads a phone's network interfaces by the system's name, and the browser has one of
   // its own.

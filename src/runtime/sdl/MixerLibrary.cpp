@@ -1,6 +1,8 @@
 #include "runtime/sdl/MixerLibrary.h"
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <type_traits>
 
@@ -13,6 +15,16 @@ struct Loaded {
   bool ok = false;
   std::string why;
 
+#ifdef __EMSCRIPTEN__
+  // In the browser the mixer is linked into the page: the table points at it directly.
+  Loaded() {
+    api = MixerApi{&Mix_Init,           &Mix_Quit,          &Mix_OpenAudio,    &Mix_CloseAudio,   &Mix_QuerySpec,
+                   &Mix_AllocateChannels, &Mix_LoadWAV_RW,  &Mix_QuickLoad_RAW, &Mix_FreeChunk,  &Mix_LoadMUS_RW,
+                   &Mix_FreeMusic,      &Mix_PlayChannelTimed, &Mix_PlayMusic, &Mix_SetMusicPosition, &Mix_Volume,
+                   &Mix_VolumeMusic,    &Mix_HaltChannel,   &Mix_HaltMusic,    &Mix_Playing,      &Mix_GetChunk};
+    ok = true;
+  }
+#else
   Loaded() {
     void* lib = nullptr;
     for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"})
@@ -54,6 +66,7 @@ struct Loaded {
     }
     ok = true;
   }
+#endif
 };
 
 const Loaded& loaded() {
