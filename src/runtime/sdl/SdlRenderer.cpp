@@ -1,4 +1,5 @@
 #include "runtime/sdl/SdlRenderer.h"
+#include "runtime/sdl/FarTriangles.h"
 
 #include <SDL_image.h>
 
@@ -480,15 +481,10 @@ bool SdlRenderer::quad(SDL_Texture* tex, const Affine& m, const Rect& r, const S
               v1 = (src.y + src.h) / texSize.y;
   Point p[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x + r.w, r.y + r.h}), m.apply({r.x, r.y + r.h})};
   float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-  int start = static_cast<int>(verts_.size());
-  for (int i = 0; i < 4; ++i) {
-    SDL_Vertex v;
-    v.position = {static_cast<float>(p[i].x), static_cast<float>(p[i].y)};
-    v.color = c;
-    v.tex_coord = {uv[i][0], uv[i][1]};
-    verts_.push_back(v);
-  }
-  for (int k : {0, 1, 2, 0, 2, 3}) idx_.push_back(start + k);
+  SDL_Vertex corners[4];
+  for (int i = 0; i < 4; ++i)
+    corners[i] = {{static_cast<float>(p[i].x), static_cast<float>(p[i].y)}, c, {uv[i][0], uv[i][1]}};
+  pushQuad(verts_, idx_, corners, outW_, outH_, texSize.x, texSize.y);
   return true;
 }
 
@@ -554,7 +550,12 @@ void SdlRenderer::dropCopiesOf(const void* src) {
 }
 
 void SdlRenderer::flush() {
-  if (!verts_.empty())
+  if (!verts_.empty()) {
+    int tw = 1, th = 1;
+    if (batchTex_) SDL_QueryTexture(batchTex_, nullptr, nullptr, &tw, &th);
+    cutFarTriangles(verts_, idx_, outW_, outH_, tw, th);
+  }
+  if (!idx_.empty())
     SDL_RenderGeometry(r_, batchTex_, verts_.data(), static_cast<int>(verts_.size()), idx_.data(),
                        static_cast<int>(idx_.size()));
   verts_.clear();
