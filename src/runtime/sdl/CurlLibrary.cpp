@@ -1,8 +1,8 @@
 #include "runtime/sdl/CurlLibrary.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
+
+#include "runtime/sdl/SharedLibrary.h"
 
 namespace gq {
 
@@ -16,24 +16,14 @@ struct Loaded {
   Loaded() {
     // The names Debian's packages (and most systems) give the library, or the one named in
     // GEMQUAD_LIBCURL.
-    void* lib = nullptr;
-    if (const char* named = std::getenv("GEMQUAD_LIBCURL"); named && *named) {
-      lib = dlopen(named, RTLD_NOW | RTLD_LOCAL);
-    } else {
-      for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"})
-        if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
-    }
-    if (!lib) {
-      const char* e = dlerror();
-      why = std::string("libcurl is not installed (") + (e ? e : "not found") + ")";
+    const char* named = std::getenv("GEMQUAD_LIBCURL");
+    static SharedLibrary lib = named && *named ? SharedLibrary{named}
+                                               : SharedLibrary{"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"};
+    if (!lib.opened()) {
+      why = "libcurl is not installed (" + lib.error() + ")";
       return;
     }
-    std::string missing;
-    auto find = [&](auto& slot, const char* symbol) {
-      void* f = dlsym(lib, symbol);
-      if (!f && missing.empty()) missing = symbol;
-      slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(f);
-    };
+    auto find = [](auto& slot, const char* symbol) { lib.find(slot, symbol); };
     find(api.global_init, "curl_global_init");
     find(api.easy_init, "curl_easy_init");
     find(api.easy_cleanup, "curl_easy_cleanup");
@@ -54,8 +44,8 @@ struct Loaded {
     find(api.url_cleanup, "curl_url_cleanup");
     find(api.url_get, "curl_url_get");
     find(api.url_set, "curl_url_set");
-    if (!missing.empty()) {
-      why = "the installed libcurl is too old (it has no " + missing + ")";
+    if (!lib.missing().empty()) {
+      why = "the installed libcurl is too old (it has no " + lib.missing() + ")";
       return;
     }
     if (api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {

@@ -1,7 +1,7 @@
 #include "runtime/sdl/MixerLibrary.h"
 
 #ifndef __EMSCRIPTEN__
-#include <dlfcn.h>
+#include "runtime/sdl/SharedLibrary.h"
 #endif
 
 #include <type_traits>
@@ -26,20 +26,12 @@ struct Loaded {
   }
 #else
   Loaded() {
-    void* lib = nullptr;
-    for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"})
-      if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
-    if (!lib) {
-      const char* e = dlerror();
-      why = std::string("SDL2_mixer is not installed (") + (e ? e : "not found") + ")";
+    static SharedLibrary lib{"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"};
+    if (!lib.opened()) {
+      why = "SDL2_mixer is not installed (" + lib.error() + ")";
       return;
     }
-    std::string missing;
-    auto find = [&](auto& slot, const char* symbol) {
-      void* f = dlsym(lib, symbol);
-      if (!f && missing.empty()) missing = symbol;
-      slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(f);
-    };
+    auto find = [](auto& slot, const char* symbol) { lib.find(slot, symbol); };
     find(api.init, "Mix_Init");
     find(api.quit, "Mix_Quit");
     find(api.openAudio, "Mix_OpenAudio");
@@ -60,8 +52,8 @@ struct Loaded {
     find(api.haltMusic, "Mix_HaltMusic");
     find(api.playing, "Mix_Playing");
     find(api.getChunk, "Mix_GetChunk");
-    if (!missing.empty()) {
-      why = "the installed SDL2_mixer is too old (it has no " + missing + ")";
+    if (!lib.missing().empty()) {
+      why = "the installed SDL2_mixer is too old (it has no " + lib.missing() + ")";
       return;
     }
     ok = true;
