@@ -111,14 +111,8 @@ void PanelFin::showSummary() {
   std::string line = root.text(TextId::kLevel) + " " + std::to_string(root.playerData->level()) + "   +" +
                      std::to_string(sumaPuntos) + " " + root.text(TextId::kExperience);
   if (!record) line += "   " + root.text(TextId::kBestScore) + " " + std::to_string(before);
+  // One line in every language: a long one shrinks to its box, as every caption of the art does.
   root.textManager->setText(*t, line);
-  // One line in every language: a long one narrows about the middle of its box.
-  if (!summaryBox_) summaryBox_ = Rect{t->x, t->y, t->boxWidth(), t->boxHeight()};
-  const double w = t->textWidth();
-  const double k = w > summaryBox_->w && w > 0 ? summaryBox_->w / w : 1.0;
-  t->scaleX = t->scaleY = k;
-  t->x = summaryBox_->x + summaryBox_->w * (1 - k) / 2;
-  t->y = summaryBox_->y + summaryBox_->h * (1 - k) / 2;
   // The record's seal comes down on the score box once the count has passed the old best.
   if (auto* seal = part("newRecord"); seal && record && sumaPuntos > before && !seal->visible) {
     seal->visible = true;

@@ -4,7 +4,6 @@
 // lives, the time to the next one and a button to buy lives. The only way on is the next round.
 
 #include <cstdint>
-#include <optional>
 
 #include "data/TextIds.h"
 #include "display/ItemSlots.h"
@@ -65,7 +64,6 @@ class PanelFin : public Clip, public BuyCaller {
   bool built_ = false;
   int promotion_ = 1;
   TweenPtr countUp_;
-  std::optional<Rect> summaryBox_;  // where the art puts the summary line
 };
 
 }  // namespace gq
