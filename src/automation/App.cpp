@@ -65,7 +65,9 @@ bool rememberedFullscreen(const std::string& dataDir) {
   std::string text;
   if (readFile(dataDir + "/window.json", 4096, text) != FileRead::Read) return false;
   nlohmann::json j = readJson(text, 4096);
-  return j.is_object() && j.value("fullscreen", false);
+  // Anything but a boolean (a hand-edited file) reads as windowed, never as an exception.
+  auto it = j.is_object() ? j.find("fullscreen") : j.end();
+  return j.is_object() && it != j.end() && it->is_boolean() && it->get<bool>();
 }
 
 void rememberFullscreen(const std::string& dataDir, bool on) {

@@ -90,5 +90,16 @@ grep -q '^gemquad: no installed face for [A-Za-z]* text: drawing with the face s
   "$work/err" || fail "no installed face: $(cat "$work/err")"
 [ -s "$work/no-fonts.png" ] || fail "no installed face: no screenshot"
 
+# A window file edited by hand into something else than the game wrote: the window opens as a
+# plain window, and the game plays.
+for bad in '{"fullscreen": "yes"}' '[1, 2]' 'not json'; do
+  mkdir -p "$work/wdata"
+  printf '%s\n' "$bad" >"$work/wdata/window.json"
+  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+    timeout 20 "$game" --data-dir "$work/wdata" --script "$work/short.gqs" >"$work/out" 2>"$work/err"
+  rc=$?
+  [ "$rc" = 0 ] || fail "window file $bad: status $rc: $(cat "$work/err")"
+done
+
 [ "$failures" = 0 ] || exit 1
 echo "all command-line cases passed"
