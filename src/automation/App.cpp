@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "Gemquad.h"
@@ -83,10 +85,11 @@ double realMs() {
 
 // Start-up milestones for the benchmarks, with GEMQUAD_TRACE_PHASES set.
 double gStartMs = 0;
-void phase(const char* name) {
+void phaseAt(const char* name, double ms) {
   static const bool on = std::getenv("GEMQUAD_TRACE_PHASES") != nullptr;
-  if (on) std::fprintf(stderr, "phase %s %.1f\n", name, realMs() - gStartMs);
+  if (on) std::fprintf(stderr, "phase %s %.1f\n", name, ms);
 }
+void phase(const char* name) { phaseAt(name, realMs() - gStartMs); }
 
 
 // The script named on the command line, playing `root`, writing its screenshots with `shot`
@@ -122,6 +125,122 @@ Script::Host::Window windowHooks(SdlWindow& window) {
   return hooks;
 }
 
+
+// What the game lives on, for the length of the run. None of it needs SDL started, so it is
+// made on a thread of its own while a window's SDL talks to the display.
+struct Session {
+  Scheduler scheduler;
+  Tweens tweens{scheduler};
+  // The data (art, sounds, the shipped face, the settings) through SDL's streams, which read
+  // inside an app package too; the profile's folder is plain files.
+  SdlFiles files;
+  SdlText text;
+  ClipLibrary clips;
+  Settings settings;
+  std::string dataDir;
+  std::unique_ptr<KeyValueStore> store;
+  std::unique_ptr<NetworkInterfaces> interfaces;
+  std::unique_ptr<HttpClient> http;
+  std::unique_ptr<Stage> stage;
+  std::unique_ptr<SoundSystem> sound;
+  SdlSound* heard = nullptr;  // started once the first frame shows
+  std::unique_ptr<Platform> platform;
+  Gemquad* root = nullptr;
+  // What is to be said on stderr, said once SDL has started (a window's start silences it).
+  std::vector<std::string> said;
+  std::vector<std::pair<std::string, double>> phases;
+
+  ~Session() {
+    if (stage) stage->removeChildren();
+  }
+  void phase(const char* name) { phases.emplace_back(name, realMs() - gStartMs); }
+  void say(std::string line) { said.push_back("gemquad: " + std::move(line)); }
+};
+
+// Makes the game up to its first screen; 0, or the run's exit status when it cannot.
+int prepare(Session& s, const Options& o) {
+  if (!o.headless) {
+    s.scheduler.clock().setWallSource([] {
+      using namespace std::chrono;
+      return duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
+    });
+  }
+  s.clips.setTextEngine(&s.text);
+  s.clips.setFiles(&s.files);
+  const std::string assets = findAssets(s.files, o.assets);
+  if (!s.clips.load(assets)) {
+    s.say("the art was not found in " + assets);
+    return 1;
+  }
+  if (o.verbose) s.say("art from " + assets);
+  s.text.setShippedFace(s.clips.dir() + "/" + kShippedFace);
+  s.phase("clips");
+  // Settings: the file named, else the user's own, else the defaults.
+  std::vector<std::string> warnings;
+  if (!o.settings.empty()) {
+    s.settings = Settings::load(o.settings, warnings, s.files);
+  } else if (std::string own = Settings::defaultFile();
+             !own.empty() && s.files.look(own).kind != FileSource::Kind::Missing) {
+    s.settings = Settings::load(own, warnings, s.files);
+  }
+  for (auto& w : warnings) s.say(w);
+
+  // The profile's store: the folder named, else the platform's preference folder; a headless
+  // run without a folder keeps it in memory.
+  s.dataDir = o.dataDir;
+  if (s.dataDir.empty() && !o.headless) s.dataDir = SdlSystem::preferenceFolder("orvanti", "gemquad");
+  if (s.dataDir.empty())
+    s.store = std::make_unique<MemoryStore>();
+  else
+    s.store = std::make_unique<FileStore>(s.dataDir, PlayerData::kStoreName);
+
+  // The network: the machine's own interfaces and real HTTP in the window; headless runs have
+  // no interface unless told, and HTTP that never leaves the process.
+  if (o.interfaces) {
+    auto fixed = std::make_unique<FixedInterfaces>();
+    if (!fixed->parse(*o.interfaces)) {
+      s.say("--interfaces wants NAME:up or NAME:down, comma separated");
+      return 2;
+    }
+    s.interfaces = std::move(fixed);
+  } else if (o.headless) {
+    s.interfaces = std::make_unique<FixedInterfaces>();
+  } else {
+    s.interfaces = std::make_unique<SystemInterfaces>();
+  }
+  if (o.headless && !o.realHttp)
+    s.http = std::make_unique<ScriptedHttp>(s.scheduler);
+  else
+    s.http = std::make_unique<CurlHttpClient>(s.scheduler);
+  s.phase("services");
+
+  s.stage = std::make_unique<Stage>(s.scheduler, s.tweens, &s.text);
+  std::uint64_t seed = o.seed ? *o.seed
+                              : (o.headless ? 1 : static_cast<std::uint64_t>(
+                                                      std::chrono::system_clock::now().time_since_epoch().count()));
+  // Sound: the mixer in the window (silent when there is no device), none headless; both keep
+  // the same time.
+  std::string soundDir = s.clips.dir() + "/sounds";
+  if (o.headless) {
+    auto quiet = std::make_unique<NullSound>(s.scheduler);
+    quiet->loadLengths(soundDir, s.files);
+    s.sound = std::move(quiet);
+  } else {
+    auto mixer = std::make_unique<SdlSound>(s.scheduler, soundDir, o.verbose);
+    s.heard = mixer.get();
+    s.sound = std::move(mixer);
+  }
+  s.phase("sound");
+  s.platform = std::make_unique<Platform>(Platform{s.scheduler, s.tweens, *s.stage, s.clips, *s.store, *s.sound,
+                                                   *s.http, *s.interfaces, s.settings, SdlSystem::platformName(), seed});
+  if (!o.headless) s.platform->keepAwake = [] { SdlSystem::keepAwake(); };
+  s.root = s.stage->addChild(std::make_unique<Gemquad>(*s.platform));
+  s.phase("root");
+  s.root->start();
+  s.phase("start");
+  return 0;
+}
+
 }  // namespace
 
 int runApp(int argc, char** argv) {
@@ -137,109 +256,30 @@ int runApp(int argc, char** argv) {
   }
   // SDL even without a window: text is measured and screenshots drawn as the window would.
   SdlSystem sdl(o.headless ? SdlSystem::Mode::Headless : SdlSystem::Mode::Window);
+  sdl.startPictures();
+  // The game is made while SDL starts; both are done before either is used.
+  Session session;
+  int code = 0;
+  std::thread making([&session, &o, &code] { code = prepare(session, o); });
+  sdl.start();
+  making.join();
+  phase("sdl");
+  for (auto& [name, at] : session.phases) phaseAt(name.c_str(), at);
+  for (auto& line : session.said) std::fprintf(stderr, "%s\n", line.c_str());
   if (!sdl.ok()) {
     std::fprintf(stderr, "gemquad: %s\n", sdl.error().c_str());
     return 1;
   }
-  phase("sdl");
-  sdl.startPictures();
-  phase("img");
-
-  Scheduler scheduler;
-  if (!o.headless) {
-    scheduler.clock().setWallSource([] {
-      using namespace std::chrono;
-      return duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
-    });
-  }
-  Tweens tweens(scheduler);
-  // The data (art, sounds, the shipped face, the settings) through SDL's streams, which read
-  // inside an app package too; the profile's folder is plain files.
-  SdlFiles files;
-  SdlText text;
-  ClipLibrary clips;
-  clips.setTextEngine(&text);
-  clips.setFiles(&files);
-  const std::string assets = findAssets(files, o.assets);
-  if (!clips.load(assets)) {
-    std::fprintf(stderr, "gemquad: the art was not found in %s\n", assets.c_str());
-    return 1;
-  }
-  if (o.verbose) std::fprintf(stderr, "gemquad: art from %s\n", assets.c_str());
-  text.setShippedFace(clips.dir() + "/" + kShippedFace);
-  phase("clips");
-  // Settings: the file named, else the user's own, else the defaults.
-  std::vector<std::string> warnings;
-  Settings settings;
-  if (!o.settings.empty()) {
-    settings = Settings::load(o.settings, warnings, files);
-  } else if (std::string own = Settings::defaultFile();
-             !own.empty() && files.look(own).kind != FileSource::Kind::Missing) {
-    settings = Settings::load(own, warnings, files);
-  }
-  for (auto& w : warnings) std::fprintf(stderr, "gemquad: %s\n", w.c_str());
-
-  // The profile's store: the folder named, else the platform's preference folder; a headless
-  // run without a folder keeps it in memory.
-  std::unique_ptr<KeyValueStore> store;
-  std::string dataDir = o.dataDir;
-  if (dataDir.empty() && !o.headless) dataDir = SdlSystem::preferenceFolder("orvanti", "gemquad");
-  if (dataDir.empty())
-    store = std::make_unique<MemoryStore>();
-  else
-    store = std::make_unique<FileStore>(dataDir, PlayerData::kStoreName);
-
-  // The network: the machine's own interfaces and real HTTP in the window; headless runs have
-  // no interface unless told, and HTTP that never leaves the process.
-  std::unique_ptr<NetworkInterfaces> interfaces;
-  if (o.interfaces) {
-    auto fixed = std::make_unique<FixedInterfaces>();
-    if (!fixed->parse(*o.interfaces)) {
-      std::fprintf(stderr, "gemquad: --interfaces wants NAME:up or NAME:down, comma separated\n");
-      return 2;
-    }
-    interfaces = std::move(fixed);
-  } else if (o.headless) {
-    interfaces = std::make_unique<FixedInterfaces>();
-  } else {
-    interfaces = std::make_unique<SystemInterfaces>();
-  }
-  std::unique_ptr<HttpClient> http;
-  if (o.headless && !o.realHttp)
-    http = std::make_unique<ScriptedHttp>(scheduler);
-  else
-    http = std::make_unique<CurlHttpClient>(scheduler);
-
-  phase("services");
-  int code = 0;
+  if (code != 0) return code;
   {
-    Stage stage(scheduler, tweens, &text);
-    std::uint64_t seed = o.seed ? *o.seed
-                                : (o.headless ? 1 : static_cast<std::uint64_t>(
-                                                        std::chrono::system_clock::now().time_since_epoch().count()));
-    // Sound: the mixer in the window (silent when there is no device), none headless; both keep
-    // the same time.
-    std::string soundDir = clips.dir() + "/sounds";
-    std::unique_ptr<SoundSystem> sound;
-    SdlSound* heard = nullptr;  // started once the first frame shows
-    if (o.headless) {
-      auto quiet = std::make_unique<NullSound>(scheduler);
-      quiet->loadLengths(soundDir, files);
-      sound = std::move(quiet);
-    } else {
-      auto mixer = std::make_unique<SdlSound>(scheduler, soundDir, o.verbose);
-      heard = mixer.get();
-      sound = std::move(mixer);
-    }
-    phase("sound");
-    Platform platform{scheduler, tweens,      stage,    clips, *store, *sound, *http, *interfaces, settings,
-                      SdlSystem::platformName(), seed};
-    if (!o.headless) platform.keepAwake = [] { SdlSystem::keepAwake(); };
-    auto root = std::make_unique<Gemquad>(platform);
-    Gemquad* g = stage.addChild(std::move(root));
-    phase("root");
-    g->start();
-    phase("start");
+    Stage& stage = *session.stage;
+    Gemquad* g = session.root;
+    ClipLibrary& clips = session.clips;
+    SdlText& text = session.text;
+    Scheduler& scheduler = session.scheduler;
+    HttpClient& http = *session.http;
+    SdlSound* heard = session.heard;
+    const std::string& dataDir = session.dataDir;
 
     // A script's screenshots: the renderer the window draws with, on a canvas-sized surface
     // made at the first shot.
@@ -266,7 +306,7 @@ int runApp(int argc, char** argv) {
         return true;
       };
       auto script = loadScript(o.script, stage, *g, shot, appEvent, front);
-      code = script ? HeadlessLoop{scheduler, *http, o.realHttp}.run(*script, &front) : 2;
+      code = script ? HeadlessLoop{scheduler, http, o.realHttp}.run(*script, &front) : 2;
     } else {
       SdlWindow window(scheduler, stage, clips, text);
       SdlWindow::Options wo;
@@ -292,7 +332,6 @@ int runApp(int argc, char** argv) {
       else
         code = window.run(front, script.get());
     }
-    stage.removeChildren();
   }
   return code;
 }

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   SdlSystem sdl(SdlSystem::Mode::Headless);
+  sdl.start();
   sdl.startPictures();
   {
     Scheduler s;

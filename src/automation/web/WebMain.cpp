@@ -67,7 +67,7 @@ int start() {
   auto phase = [startMs](const char* name) { WebPage::phase(name, WebPage::nowMs() - startMs); };
   gApp = new WebApp;
   WebApp& a = *gApp;
-  if (!a.sdl.ok()) {
+  if (!a.sdl.start()) {
     std::fprintf(stderr, "gemquad: %s\n", a.sdl.error().c_str());
     return 1;
   }

@@ -58,17 +58,23 @@ struct SdlSystem::SignalWatch {
 struct SdlSystem::SignalWatch {};
 #endif
 
-SdlSystem::SdlSystem(Mode mode) {
+SdlSystem::SdlSystem(Mode mode) : mode_(mode) {
   if (mode == Mode::Headless) {
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ok_ = SDL_Init(0) == 0;
-    if (!ok_) error_ = SDL_GetError();
     return;
   }
   // SDL's own handlers would only queue SDL_QUIT for a loop that may sleep without seeing it.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   signals_ = std::make_unique<SignalWatch>();
+}
+
+bool SdlSystem::start() {
+  if (mode_ == Mode::Headless) {
+    ok_ = SDL_Init(0) == 0;
+    if (!ok_) error_ = SDL_GetError();
+    return ok_;
+  }
   // Without a display SDL falls back to its offscreen driver, where a window would run unseen;
   // that driver is only for those who ask for it by name.
   const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -78,7 +84,7 @@ SdlSystem::SdlSystem(Mode mode) {
   }
   if (!ok_) {
     error_ = std::string("cannot open a window: ") + SDL_GetError();
-    return;
+    return false;
   }
   std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!(asked && *asked) && (driver == "offscreen" || driver == "dummy")) {
@@ -86,6 +92,7 @@ SdlSystem::SdlSystem(Mode mode) {
     SDL_Quit();
     ok_ = false;
   }
+  return ok_;
 }
 
 SdlSystem::~SdlSystem() {

@@ -14,12 +14,16 @@ class SdlSystem {
 
   // A window's run also takes SIGTERM and SIGINT as the window's close button: a thread of its
   // own takes them and raises quitAsked(), which the window's loop looks at (twice a second
-  // at least, while it sleeps). Without a display to show a window on, the start fails.
+  // at least, while it sleeps). Threads started after this inherit the blocked signals.
+  // SDL itself starts with start(): what needs no SDL may be made on another thread meanwhile
+  // (a window's start talks to the display for some milliseconds).
   explicit SdlSystem(Mode mode);
   ~SdlSystem();
   SdlSystem(const SdlSystem&) = delete;
   SdlSystem& operator=(const SdlSystem&) = delete;
 
+  // Starts SDL; without a display to show a window on, the start fails. Once only.
+  bool start();
   // Whether SDL started; error() says why not, on one line.
   bool ok() const { return ok_; }
   std::string error() const;
@@ -41,6 +45,7 @@ class SdlSystem {
 
  private:
   struct SignalWatch;
+  Mode mode_;
   bool ok_ = false;
   bool pictures_ = false;
   std::string error_;

@@ -331,8 +331,9 @@ int SdlWindow::Impl::run(Front& front, Driver* driver) {
       if (traceFrames) std::fprintf(stderr, "frame %.1f %.2f\n", realMs() - startMs, realMs() - t0);
       shown = fp;
       dirty = false;
-      if (firstFrame) phase("first frame");
+      // Said when the frame is on the screen, before what waits for it (the sound) starts.
       if (firstFrame && traceFirstFrame) std::fprintf(stderr, "first frame: %.1f ms\n", realMs() - startMs);
+      if (firstFrame) phase("first frame");
       firstFrame = false;
     }
 
