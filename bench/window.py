@@ -23,6 +23,21 @@ TICK = os.sysconf("SC_CLK_TCK")
 
 
 def cpu_seconds(pid):
+    """The CPU time of the process's threads, to the nanosecond (the scheduler's own count: the
+    clock ticks of /proc/PID/stat step by 10 ms, a tenth of a millisecond per frame over a burst).
+    A thread that has ended is no longer counted: the windows measured here start none."""
+    total = 0
+    try:
+        for task in os.listdir(f"/proc/{pid}/task"):
+            try:
+                with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                    total += int(f.read().split()[0])
+            except OSError:
+                pass  # the thread ended meanwhile
+    except OSError:
+        pass
+    if total:
+        return total / 1e9
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / TICK

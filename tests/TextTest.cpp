@@ -2,6 +2,11 @@
 // measured and rendered with them.
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "runtime/sdl/SdlText.h"
@@ -134,6 +139,65 @@ TEST(Text, LinesBreakAtSpacesBetweenChineseCharactersAndBetweenThaiWords) {
   auto words = pieces("ขอแค่เป็นสี่เหลี่ยมผืนผ้า");
   EXPECT_NE(std::find(words.begin(), words.end(), "สี่เหลี่ยม"), words.end());
   for (auto& w : words) EXPECT_NE(w, "ม") << "a word was split";
+}
+
+}  // namespace
+}  // namespace gq
+
+namespace gq {
+namespace {
+
+// The pixels of a rendered text, as one number.
+std::uint64_t pixelsHash(SDL_Surface* s) {
+  std::uint64_t h = 1469598103934665603ull ^ (static_cast<std::uint64_t>(s->w) << 32 | static_cast<std::uint32_t>(s->h));
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    for (int i = 0; i < s->w * 4; ++i) h = (h ^ row[i]) * 1099511628211ull;
+  }
+  return h;
+}
+
+// Outlined texts (the score counting up, the pop-ups) come at every frame: however they are
+// interleaved with plain texts of the same faces, each draws the same pixels as when drawn
+// alone, first, by a fresh engine.
+TEST(Text, OutlinedAndPlainTextsDrawTheSamePixelsInAnyOrder) {
+  struct Case {
+    const char* font;
+    bool bold;
+    double outline;
+    const char* text;
+    double scale;
+  } cases[] = {{"Latin", true, 2, "12345", 1.0},   {"Latin", true, 2, "12346", 1.0},  {"Latin", false, 0, "12345", 1.0},
+               {"Latin", true, 3, "+250", 1.19},   {"Latin", true, 0, "+250", 1.19},  {"Cyrillic", true, 2, "Играть", 1.0},
+               {"Thai", true, 2, "เล่นอีกครั้ง", 0.84}, {"Chinese", true, 2, "再玩一次", 1.0}, {"Latin", false, 1.5, "x10", 2.0}};
+  auto format = [](const Case& c) {
+    TextFormat f;
+    f.font = c.font;
+    f.bold = c.bold;
+    f.size = 30;
+    f.outline = c.outline;
+    f.color = {255, 240, 120};
+    f.outlineColor = {60, 20, 0};
+    return f;
+  };
+  std::vector<std::uint64_t> alone;
+  for (auto& c : cases) {
+    SdlText fresh;
+    SDL_Surface* s = fresh.render(format(c), c.text, 0, c.scale);
+    ASSERT_NE(s, nullptr) << c.text;
+    alone.push_back(pixelsHash(s));
+    SDL_FreeSurface(s);
+  }
+  SdlText shared;
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+      const std::size_t i = round == 0 ? k : std::size(cases) - 1 - k;
+      SDL_Surface* s = shared.render(format(cases[i]), cases[i].text, 0, cases[i].scale);
+      ASSERT_NE(s, nullptr) << cases[i].text;
+      EXPECT_EQ(pixelsHash(s), alone[i]) << cases[i].text << " in round " << round;
+      if (std::getenv("GQ_PRINT_TEXT_HASHES") && round == 0) std::printf("%s %016llx\n", cases[i].text, static_cast<unsigned long long>(alone[i]));
+      SDL_FreeSurface(s);
+    }
 }
 
 }  // namespace
