@@ -202,3 +202,34 @@ TEST(Text, OutlinedAndPlainTextsDrawTheSamePixelsInAnyOrder) {
 
 }  // namespace
 }  // namespace gq
+
+namespace gq {
+namespace {
+
+// Each open font holds its face's tables (some 200 KB a size): fonts no text has asked for
+// in a while are closed, and open again, drawing the same, when a text wants them.
+TEST(Text, FontsUnusedForAWhileAreClosedAndDrawTheSameWhenOpenedAgain) {
+  SdlText text;
+  TextFormat f;
+  f.bold = true;
+  f.size = 30;
+  f.outline = 2;
+  SDL_Surface* first = text.render(f, "Best score 12345", 0, 1.0);
+  ASSERT_NE(first, nullptr);
+  const std::uint64_t drawn = pixelsHash(first);
+  SDL_FreeSurface(first);
+  ASSERT_GT(text.openFonts(), 0u);
+  const std::uint64_t now = SDL_GetTicks64();
+  EXPECT_TRUE(text.releaseIdle(now + 1000)) << "used a second ago: still to go";
+  EXPECT_GT(text.openFonts(), 0u);
+  EXPECT_FALSE(text.releaseIdle(now + 60000)) << "nothing left to go";
+  EXPECT_EQ(text.openFonts(), 0u);
+  SDL_Surface* again = text.render(f, "Best score 12345", 0, 1.0);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(pixelsHash(again), drawn);
+  SDL_FreeSurface(again);
+  EXPECT_GT(text.openFonts(), 0u);
+}
+
+}  // namespace
+}  // namespace gq

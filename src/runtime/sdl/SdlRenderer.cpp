@@ -53,10 +53,13 @@ SdlRenderer::~SdlRenderer() {
 }
 
 bool SdlRenderer::releaseHiddenPages() {
-  return sprites_.releaseHidden(SDL_GetTicks64(), lastWalk_, [this](const void* t) {
-    flush();
-    dropCopiesOf(t);
-  });
+  const std::uint64_t now = SDL_GetTicks64();
+  const bool fonts = text_.releaseIdle(now);
+  return sprites_.releaseHidden(now, lastWalk_, [this](const void* t) {
+           flush();
+           dropCopiesOf(t);
+         }) ||
+         fonts;
 }
 
 void SdlRenderer::draw(const Stage& stage, int w, int h) {

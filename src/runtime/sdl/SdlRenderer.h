@@ -35,8 +35,9 @@ class SdlRenderer {
   // A fingerprint of everything that shows: equal fingerprints draw equal frames.
   static std::uint64_t fingerprint(const DisplayObject& root);
   // Lets go of the pictures that have not shown for a few seconds (the art of a screen that has
-  // gone); they load again when drawn. Drawing does it too; a window with nothing to
-  // draw calls it while it waits. True while some page is still to go.
+  // gone); they load again when drawn. The fonts no text has asked for lately close too.
+  // Drawing does it; a window with nothing to draw calls it while it waits. True while some
+  // page or font is still to go.
   bool releaseHiddenPages();
 
   // Draw only what changed since the last frame (the target keeps its pixels in between).

@@ -15,12 +15,18 @@ using FcChar32 = char32_t;
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "runtime/sdl/SdlFiles.h"
 
 namespace gq {
 
 namespace {
+
+// How long a font no text asks for stays open.
+constexpr std::uint64_t kFontIdleMs = 5000;
 
 struct ScriptInfo {
   const char* families;  // preferred families, comma separated, best first
@@ -183,10 +189,32 @@ SdlText::SdlText(FaceFinder finder) : finder_(std::move(finder)) {
   if (TTF_WasInit() || TTF_Init() == 0) ok_ = true;
 }
 
-SdlText::~SdlText() {
-  for (auto& [k, f] : fonts_)
-    if (f) TTF_CloseFont(f);
+SdlText::~SdlText() { closeAll(); }
+
+void SdlText::closeAll() {
+  for (auto& [k, o] : fonts_)
+    if (o.font) TTF_CloseFont(o.font);
   fonts_.clear();
+}
+
+bool SdlText::releaseIdle(std::uint64_t now) {
+  if (inUse_) return !fonts_.empty();
+  bool closed = false;
+  for (auto it = fonts_.begin(); it != fonts_.end();) {
+    if (it->second.usedAt + kFontIdleMs <= now) {
+      if (it->second.font) TTF_CloseFont(it->second.font);
+      it = fonts_.erase(it);
+      closed = true;
+    } else {
+      ++it;
+    }
+  }
+#if defined(__GLIBC__)
+  // What the faces held lies among small blocks of the heap: handed back to the system, or
+  // the process keeps it.
+  if (closed) malloc_trim(0);
+#endif
+  return !fonts_.empty();
 }
 
 #ifdef __EMSCRIPTEN__
@@ -305,8 +333,12 @@ TTF_Font* SdlText::open(const Face& fc, int px) {
 TTF_Font* SdlText::font(const std::string& faceName, bool bold, int px) {
   px = std::clamp(px, 4, 512);
   auto key = std::make_tuple(faceName, bold, px);
+  const std::uint64_t now = SDL_GetTicks64();
   auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
+  if (it != fonts_.end()) {
+    it->second.usedAt = now;
+    return it->second.font;
+  }
   Face fc = face(faceName, bold);
   TTF_Font* font = open(fc, px);
   if (!font && ok_ && !fc.shipped && !shipped_.empty()) {
@@ -321,12 +353,9 @@ TTF_Font* SdlText::font(const std::string& faceName, bool bold, int px) {
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   }
   // Never dropped while a text is being laid out: runs hold these pointers.
-  if (fonts_.size() > 96 && !inUse_) {
-    for (auto& [k, old] : fonts_)
-      if (old) TTF_CloseFont(old);
-    fonts_.clear();
-  }
-  return fonts_[key] = font;
+  if (fonts_.size() > 96 && !inUse_) closeAll();
+  fonts_[key] = {font, now};
+  return font;
 }
 
 SdlText::Pick SdlText::pick(const TextFormat& f, int px, char32_t c, TTF_Font* current) {

@@ -5,6 +5,7 @@
 // script, or the one found does not open, the face the game ships with its data draws it, and
 // one line on stderr says so.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -53,6 +54,12 @@ class SdlText : public TextEngine {
 
   // The file chosen for a script face, for diagnostics.
   std::string faceFile(const std::string& script, bool bold);
+
+  // Each open font (one a face and size) holds the face's tables, some 200 KB: the fonts no
+  // text has asked for in the last few seconds by `now` (SDL's ticks) are closed, and open
+  // again when a text wants them. True while some font is still open, to go later.
+  bool releaseIdle(std::uint64_t now);
+  std::size_t openFonts() const { return fonts_.size(); }
 
  private:
   struct Face {
@@ -107,7 +114,12 @@ class SdlText : public TextEngine {
   bool ok_ = false;
   int inUse_ = 0;  // > 0 while a text is laid out: the open fonts stay open
   std::map<std::pair<std::string, bool>, Face> faces_;
-  std::map<std::tuple<std::string, bool, int>, TTF_Font*> fonts_;
+  struct Open {
+    TTF_Font* font = nullptr;
+    std::uint64_t usedAt = 0;  // SDL's ticks when a text last asked for it
+  };
+  std::map<std::tuple<std::string, bool, int>, Open> fonts_;
+  void closeAll();
 };
 
 
