@@ -37,6 +37,7 @@ void AtlasSprites::freeAll(const Dropping& dropping) {
 }
 
 void AtlasSprites::useScale(double scale, const Dropping& dropping) {
+  dropping_ = dropping;
   if (scale == scale_) return;
   freeAll(dropping);
   scale_ = scale;
@@ -132,6 +133,7 @@ void AtlasSprites::cut(int image, std::uint64_t now) {
   s.tried = true;
   s.shed = false;
   s.shownAt = now;
+  s.shownWalk = walk_;
   if (!at || at->w <= 0 || at->h <= 0) return;
   SDL_Surface* page = pageSurface(at->page, now);
   if (!page) return;
@@ -152,6 +154,7 @@ const AtlasSprites::Sprite* AtlasSprites::get(int image, std::uint64_t now) {
   Sprite& s = sprites_[image];
   if (!s.tried) cut(image, now);
   s.shownAt = now;
+  s.shownWalk = walk_;
   return s.tex || s.shed ? &s : nullptr;
 }
 
@@ -176,7 +179,9 @@ void AtlasSprites::shed(int image, std::uint64_t now) {
 }
 
 void AtlasSprites::shown(int image, std::uint64_t now) {
-  if (image >= 0 && static_cast<std::size_t>(image) < sprites_.size()) sprites_[image].shownAt = now;
+  if (image < 0 || static_cast<std::size_t>(image) >= sprites_.size()) return;
+  sprites_[image].shownAt = now;
+  sprites_[image].shownWalk = walk_;
 }
 
 void AtlasSprites::collect(const DisplayObject& o, std::vector<int>& out) const {
@@ -209,6 +214,11 @@ void AtlasSprites::cutWanted(const std::vector<int>& wanted, const std::vector<c
     decoding.push_back(static_cast<int>(page));
     bytes += pageBytes(static_cast<int>(page));
   }
+  // A decode is the moment memory peaks: what did not show in this frame (a screen just
+  // left) goes first, instead of a few seconds on.
+  bool decodes = false;
+  for (int page : decoding) decodes = decodes || (!pages_[page].pixels && !pages_[page].failed);
+  if (decodes) releaseUnseen();
   if (decoding.size() > 1 && bytes <= kTogetherBytes) decodeTogether(decoding);
   int previous = -1;
   for (std::size_t page = 0; page < pages_.size(); ++page) {
@@ -222,6 +232,32 @@ void AtlasSprites::cutWanted(const std::vector<int>& wanted, const std::vector<c
       if (this->wanted(image) && rects_[image]->page == static_cast<int>(page)) cut(image, now);
     for (int image : ahead)
       if (this->wanted(image) && rects_[image]->page == static_cast<int>(page)) cut(image, now);
+  }
+}
+
+std::size_t AtlasSprites::bytesHeld() const {
+  std::size_t bytes = 0;
+  for (const Sprite& s : sprites_)
+    if (s.tex) bytes += static_cast<std::size_t>(s.w) * s.h * 4;
+  return bytes;
+}
+
+void AtlasSprites::releaseUnseen() {
+  std::vector<std::uint64_t> pageWalk(pages_.size(), 0);
+  for (std::size_t i = 0; i < sprites_.size(); ++i)
+    if (sprites_[i].tried && rects_[i])
+      pageWalk[rects_[i]->page] = std::max(pageWalk[rects_[i]->page], sprites_[i].shownWalk);
+  for (std::size_t i = 0; i < sprites_.size(); ++i) {
+    Sprite& s = sprites_[i];
+    if (!s.tried || (rects_[i] ? pageWalk[rects_[i]->page] : s.shownWalk) >= walk_) continue;
+    if (s.tex || s.shed) {
+      if (dropping_) dropping_(&s);
+      if (s.tex) SDL_DestroyTexture(s.tex);
+      s.tex = nullptr;
+    }
+    s.tried = false;
+    s.shed = false;
+    s.recutAt = 0;
   }
 }
 

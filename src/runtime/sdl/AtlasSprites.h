@@ -42,6 +42,7 @@ class AtlasSprites {
     bool tried = false;           // cut (or found impossible) since it was last let go
     bool shed = false;            // let go of while a copy of it at another size is drawn instead
     std::uint64_t shownAt = 0;    // when it last showed (ms)
+    std::uint64_t shownWalk = 0;  // the walk it last showed in
     std::uint64_t recutAt = 0;    // when it was last cut again after being shed (ms)
   };
   // Image `image`'s picture in the bucket, cut at once if need be; null when it has none. A
@@ -53,6 +54,8 @@ class AtlasSprites {
   // it at hand or it was cut again lately: a picture that moves by fractions of a pixel (a
   // shaking board) wants copies of neighbouring sizes in turn, and is kept whole while it does.
   void shed(int image, std::uint64_t now);
+  // A new walk of the frame to be drawn begins.
+  void newWalk() { ++walk_; }
   // The image shows in the frame being walked.
   void shown(int image, std::uint64_t now);
   // The image shows in the frame about to be drawn and is not cut yet.
@@ -67,6 +70,8 @@ class AtlasSprites {
   // Lets go of the pictures of pages nothing of which has shown for a few seconds (or since
   // `lastWalk`), and of the decoded page when nothing was cut from it lately. True while something is still to go.
   bool releaseHidden(std::uint64_t now, std::uint64_t lastWalk, const Dropping& dropping);
+  // The bytes the cut pictures hold.
+  std::size_t bytesHeld() const;
 
  private:
   struct Page {
@@ -85,10 +90,14 @@ class AtlasSprites {
   void cut(int image, std::uint64_t now);
   void freeAll(const Dropping& dropping);
   void collect(const DisplayObject& o, std::vector<int>& out) const;
+  // Lets go at once of the pictures of pages nothing of which shows in the walk under way.
+  void releaseUnseen();
 
   SDL_Renderer* r_;
   const ClipLibrary& clips_;
   PageSource source_;
+  Dropping dropping_;  // told of each picture that goes
+  std::uint64_t walk_ = 0;
   double scale_ = 0;
   std::vector<std::string> files_;
   std::vector<Page> pages_;

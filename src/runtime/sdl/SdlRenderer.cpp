@@ -225,6 +225,7 @@ void SdlRenderer::changedWalk(const DisplayObject& o, const Affine& m, double al
 Rect SdlRenderer::changedArea(const Stage& stage) {
   const std::uint64_t shownNow = SDL_GetTicks64();
   lastWalk_ = shownNow;
+  sprites_.newWalk();
   seenNext_.clear();
   seenNext_.reserve(seen_objects_.size() + 16);
   Rect dirty;

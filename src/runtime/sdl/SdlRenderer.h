@@ -54,6 +54,10 @@ class SdlRenderer {
 
   // Pixels per design unit at which the last frame was drawn.
   double pixelScale() const { return pixelScale_; }
+  // The bytes the atlas pictures cut from their pages hold, and the bucket (atlas scale) they
+  // come from.
+  std::size_t picturesHeld() const { return sprites_.bytesHeld(); }
+  double atlasScale() const { return sprites_.scale(); }
 
  private:
   struct Tint {

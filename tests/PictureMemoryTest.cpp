@@ -1,0 +1,103 @@
+// The pictures cut from the atlas pages, as screens come and go: what has gone is let go of
+// before another page is decoded, so that the pictures of two screens and a decoded page are
+// not all held at once.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Fixture.h"
+#include "runtime/sdl/SdlRenderer.h"  // and SDL with it
+#include "runtime/sdl/SdlText.h"
+
+namespace gq {
+namespace {
+
+struct PictureMemory : ::testing::Test {
+  test::Services s;
+  SdlText text;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<SdlRenderer> draw;
+
+  void SetUp() override {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(Stage::kWidth), static_cast<int>(Stage::kHeight), 32,
+                                             SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    draw = std::make_unique<SdlRenderer>(renderer, s.clips, text);
+  }
+  void TearDown() override {
+    draw.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+  }
+  void frame() { draw->draw(s.stage, surface->w, surface->h); }
+
+  int page(int image, double scale) const { return s.clips.images()[image].at.at(scale).page; }
+  // A picture of the bucket `scale`, at least `min` units a side, on none of the pages of `others`.
+  std::optional<int> picture(double scale, double min, std::initializer_list<int> others = {}) const {
+    const auto& images = s.clips.images();
+    for (std::size_t i = 0; i < images.size(); ++i) {
+      auto at = images[i].at.find(scale);
+      if (at == images[i].at.end() || images[i].bounds.w < min || images[i].bounds.h < min) continue;
+      bool elsewhere = true;
+      for (int o : others) elsewhere = elsewhere && at->second.page != page(o, scale);
+      if (elsewhere) return static_cast<int>(i);
+    }
+    return std::nullopt;
+  }
+  Bitmap* show(int image) {
+    auto b = std::make_unique<Bitmap>();
+    b->image = image;
+    b->bounds = s.clips.images()[image].bounds;
+    return s.stage.addChild(std::move(b));
+  }
+  std::size_t bytes(int image) const {
+    const auto& at = s.clips.images()[image].at.at(draw->atlasScale());
+    return static_cast<std::size_t>(at.w) * at.h * 4;
+  }
+};
+
+TEST_F(PictureMemory, APictureThatHasGoneIsLetGoOfBeforeTheNextPageIsDecoded) {
+  // The bucket this output draws from, found with a first picture.
+  auto any = picture(1.0, 100);
+  ASSERT_TRUE(any);
+  Bitmap* first = show(*any);
+  frame();
+  const double scale = draw->atlasScale();
+  s.stage.removeChild(first);
+  frame();
+
+  auto a = picture(scale, 100);
+  ASSERT_TRUE(a);
+  auto b = picture(scale, 100, {*a});
+  ASSERT_TRUE(b) << "no two pictures on different pages";
+  Bitmap* shownA = show(*a);
+  frame();
+  ASSERT_GE(draw->picturesHeld(), bytes(*a));
+
+  // The screen of A goes and B's comes, within the same second: A is let go of at once.
+  s.stage.removeChild(shownA);
+  show(*b);
+  frame();
+  EXPECT_LT(draw->picturesHeld(), bytes(*a) + bytes(*b));
+  EXPECT_GE(draw->picturesHeld(), bytes(*b));
+
+  // What still shows stays: A back beside B, then a picture of a third page comes.
+  show(*a);
+  frame();
+  auto c = picture(scale, 50, {*a, *b});
+  ASSERT_TRUE(c) << "no third page";
+  show(*c);
+  frame();
+  EXPECT_GE(draw->picturesHeld(), bytes(*a) + bytes(*b) + bytes(*c));
+}
+
+}  // namespace
+}  // namespace gq
