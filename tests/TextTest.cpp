@@ -219,7 +219,7 @@ TEST(Text, FontsUnusedForAWhileAreClosedAndDrawTheSameWhenOpenedAgain) {
   const std::uint64_t drawn = pixelsHash(first);
   SDL_FreeSurface(first);
   ASSERT_GT(text.openFonts(), 0u);
-  const std::uint64_t now = SDL_GetTicks64();
+  const std::uint64_t now = SdlText::nowMs();
   EXPECT_TRUE(text.releaseIdle(now + 1000)) << "used a second ago: still to go";
   EXPECT_GT(text.openFonts(), 0u);
   EXPECT_FALSE(text.releaseIdle(now + 60000)) << "nothing left to go";

@@ -54,7 +54,7 @@ SdlRenderer::~SdlRenderer() {
 
 bool SdlRenderer::releaseHiddenPages() {
   const std::uint64_t now = SDL_GetTicks64();
-  const bool fonts = text_.releaseIdle(now);
+  const bool fonts = text_.releaseIdle(SdlText::nowMs());
   return sprites_.releaseHidden(now, lastWalk_, [this](const void* t) {
            flush();
            dropCopiesOf(t);

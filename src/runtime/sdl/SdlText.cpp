@@ -13,6 +13,7 @@ using FcChar32 = char32_t;
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #if defined(__GLIBC__)
@@ -197,6 +198,11 @@ void SdlText::closeAll() {
   fonts_.clear();
 }
 
+std::uint64_t SdlText::nowMs() {
+  using namespace std::chrono;
+  return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
 bool SdlText::releaseIdle(std::uint64_t now) {
   if (inUse_) return !fonts_.empty();
   bool closed = false;
@@ -333,7 +339,7 @@ TTF_Font* SdlText::open(const Face& fc, int px) {
 TTF_Font* SdlText::font(const std::string& faceName, bool bold, int px) {
   px = std::clamp(px, 4, 512);
   auto key = std::make_tuple(faceName, bold, px);
-  const std::uint64_t now = SDL_GetTicks64();
+  const std::uint64_t now = nowMs();
   auto it = fonts_.find(key);
   if (it != fonts_.end()) {
     it->second.usedAt = now;

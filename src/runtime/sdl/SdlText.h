@@ -56,9 +56,12 @@ class SdlText : public TextEngine {
   std::string faceFile(const std::string& script, bool bold);
 
   // Each open font (one a face and size) holds the face's tables, some 200 KB: the fonts no
-  // text has asked for in the last few seconds by `now` (SDL's ticks) are closed, and open
-  // again when a text wants them. True while some font is still open, to go later.
+  // text has asked for in the last few seconds by `now` (nowMs()) are closed, and open again
+  // when a text wants them. True while some font is still open, to go later.
   bool releaseIdle(std::uint64_t now);
+  // The clock of the fonts' use, in milliseconds: the steady clock, not SDL's (text is measured
+  // on another thread while SDL starts).
+  static std::uint64_t nowMs();
   std::size_t openFonts() const { return fonts_.size(); }
 
  private:
