@@ -10,35 +10,12 @@
 #include <optional>
 #include <string>
 
-#include "Fixture.h"
-#include "runtime/sdl/SdlRenderer.h"  // and SDL with it
-#include "runtime/sdl/SdlText.h"
+#include "SoftwareCanvas.h"
 
 namespace gq {
 namespace {
 
-struct PictureMemory : ::testing::Test {
-  test::Services s;
-  SdlText text;
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  std::unique_ptr<SdlRenderer> draw;
-
-  void SetUp() override {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(Stage::kWidth), static_cast<int>(Stage::kHeight), 32,
-                                             SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(surface, nullptr);
-    renderer = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(renderer, nullptr);
-    draw = std::make_unique<SdlRenderer>(renderer, s.clips, text);
-  }
-  void TearDown() override {
-    draw.reset();
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (surface) SDL_FreeSurface(surface);
-  }
-  void frame() { draw->draw(s.stage, surface->w, surface->h); }
-
+struct PictureMemory : test::SoftwareCanvas {
   int page(int image, double scale) const { return s.clips.images()[image].at.at(scale).page; }
   // A picture of the bucket `scale`, at least `min` units a side, on none of the pages of `others`.
   std::optional<int> picture(double scale, double min, std::initializer_list<int> others = {}) const {

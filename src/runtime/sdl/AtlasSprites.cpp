@@ -242,22 +242,30 @@ std::size_t AtlasSprites::bytesHeld() const {
   return bytes;
 }
 
-void AtlasSprites::releaseUnseen() {
-  std::vector<std::uint64_t> pageWalk(pages_.size(), 0);
+void AtlasSprites::letGo(Sprite& s, const Dropping& dropping) {
+  if (s.tex || s.shed) {
+    if (dropping) dropping(&s);
+    if (s.tex) SDL_DestroyTexture(s.tex);
+    s.tex = nullptr;
+  }
+  s.tried = false;
+  s.shed = false;
+  s.recutAt = 0;
+}
+
+std::vector<std::uint64_t> AtlasSprites::latestByPage(std::uint64_t Sprite::*when) const {
+  std::vector<std::uint64_t> latest(pages_.size(), 0);
   for (std::size_t i = 0; i < sprites_.size(); ++i)
-    if (sprites_[i].tried && rects_[i])
-      pageWalk[rects_[i]->page] = std::max(pageWalk[rects_[i]->page], sprites_[i].shownWalk);
+    if (sprites_[i].tried && rects_[i]) latest[rects_[i]->page] = std::max(latest[rects_[i]->page], sprites_[i].*when);
+  return latest;
+}
+
+void AtlasSprites::releaseUnseen() {
+  const std::vector<std::uint64_t> pageWalk = latestByPage(&Sprite::shownWalk);
   for (std::size_t i = 0; i < sprites_.size(); ++i) {
     Sprite& s = sprites_[i];
     if (!s.tried || (rects_[i] ? pageWalk[rects_[i]->page] : s.shownWalk) >= walk_) continue;
-    if (s.tex || s.shed) {
-      if (dropping_) dropping_(&s);
-      if (s.tex) SDL_DestroyTexture(s.tex);
-      s.tex = nullptr;
-    }
-    s.tried = false;
-    s.shed = false;
-    s.recutAt = 0;
+    letGo(s, dropping_);
   }
 }
 
@@ -265,10 +273,7 @@ bool AtlasSprites::releaseHidden(std::uint64_t now, std::uint64_t lastWalk, cons
   bool pending = false;
   // The pictures of a page go together, when none of them has shown for a while: what shows
   // with them comes back without a decode.
-  std::vector<std::uint64_t> pageShown(pages_.size(), 0);
-  for (std::size_t i = 0; i < sprites_.size(); ++i)
-    if (sprites_[i].tried && rects_[i])
-      pageShown[rects_[i]->page] = std::max(pageShown[rects_[i]->page], sprites_[i].shownAt);
+  const std::vector<std::uint64_t> pageShown = latestByPage(&Sprite::shownAt);
   for (std::size_t i = 0; i < sprites_.size(); ++i) {
     Sprite& s = sprites_[i];
     if (!s.tried) continue;
@@ -278,14 +283,7 @@ bool AtlasSprites::releaseHidden(std::uint64_t now, std::uint64_t lastWalk, cons
       pending = pending || ((s.tex || s.shed) && shown < lastWalk);
       continue;
     }
-    if (s.tex || s.shed) {
-      if (dropping) dropping(&s);
-      if (s.tex) SDL_DestroyTexture(s.tex);
-      s.tex = nullptr;
-    }
-    s.tried = false;
-    s.shed = false;
-    s.recutAt = 0;
+    letGo(s, dropping);
   }
   for (auto& p : pages_) {
     if (!p.pixels) continue;

@@ -92,6 +92,10 @@ class AtlasSprites {
   void collect(const DisplayObject& o, std::vector<int>& out) const;
   // Lets go at once of the pictures of pages nothing of which shows in the walk under way.
   void releaseUnseen();
+  // Lets go of a picture's pixels (telling `dropping`); it is cut again when next drawn.
+  static void letGo(Sprite& s, const Dropping& dropping);
+  // By page, the latest `when` of its cut pictures.
+  std::vector<std::uint64_t> latestByPage(std::uint64_t Sprite::*when) const;
 
   SDL_Renderer* r_;
   const ClipLibrary& clips_;
