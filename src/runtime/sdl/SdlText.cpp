@@ -195,7 +195,11 @@ SdlText::~SdlText() { closeAll(); }
 void SdlText::closeAll() {
   for (auto& [k, o] : fonts_)
     if (o.font) TTF_CloseFont(o.font);
+  for (auto& [k, o] : outlined_)
+    if (o.font) TTF_CloseFont(o.font);
   fonts_.clear();
+  opened_.clear();
+  outlined_.clear();
 }
 
 std::uint64_t SdlText::nowMs() {
@@ -204,12 +208,24 @@ std::uint64_t SdlText::nowMs() {
 }
 
 bool SdlText::releaseIdle(std::uint64_t now) {
-  if (inUse_) return !fonts_.empty();
+  if (inUse_) return !fonts_.empty() || !outlined_.empty();
   bool closed = false;
   for (auto it = fonts_.begin(); it != fonts_.end();) {
     if (it->second.usedAt + kFontIdleMs <= now) {
-      if (it->second.font) TTF_CloseFont(it->second.font);
+      if (it->second.font) {
+        opened_.erase(it->second.font);
+        TTF_CloseFont(it->second.font);
+      }
       it = fonts_.erase(it);
+      closed = true;
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = outlined_.begin(); it != outlined_.end();) {
+    if (it->second.usedAt + kFontIdleMs <= now) {
+      if (it->second.font) TTF_CloseFont(it->second.font);
+      it = outlined_.erase(it);
       closed = true;
     } else {
       ++it;
@@ -220,7 +236,7 @@ bool SdlText::releaseIdle(std::uint64_t now) {
   // the process keeps it.
   if (closed) malloc_trim(0);
 #endif
-  return !fonts_.empty();
+  return !fonts_.empty() || !outlined_.empty();
 }
 
 #ifdef __EMSCRIPTEN__
@@ -361,7 +377,39 @@ TTF_Font* SdlText::font(const std::string& faceName, bool bold, int px) {
   // Never dropped while a text is being laid out: runs hold these pointers.
   if (fonts_.size() > 96 && !inUse_) closeAll();
   fonts_[key] = {font, now};
+  if (font) opened_[font] = key;
   return font;
+}
+
+TTF_Font* SdlText::outlined(TTF_Font* font, int outline) {
+  auto from = opened_.find(font);
+  if (from == opened_.end()) return nullptr;
+  const auto& [faceName, bold, px] = from->second;
+  const std::uint64_t now = nowMs();
+  auto key = std::make_tuple(faceName, bold, px, outline);
+  if (auto it = outlined_.find(key); it != outlined_.end()) {
+    it->second.usedAt = now;
+    return it->second.font;
+  }
+  if (outlined_.size() >= kOutlinedKept) {
+    // The least lately used goes (what it drew is drawn: a font is asked for just before it draws).
+    auto oldest = outlined_.begin();
+    for (auto it = outlined_.begin(); it != outlined_.end(); ++it)
+      if (it->second.usedAt < oldest->second.usedAt) oldest = it;
+    if (oldest->second.font) TTF_CloseFont(oldest->second.font);
+    outlined_.erase(oldest);
+  }
+  // Set up as font() sets up its fonts: the face it settled on, its style, script and hinting.
+  const Face& fc = face(faceName, bold);
+  TTF_Font* ring = open(fc, px);
+  if (ring) {
+    if (fc.synthBold) TTF_SetFontStyle(ring, TTF_STYLE_BOLD);
+    TTF_SetFontScriptName(ring, scriptInfo(faceName).hbScript);
+    TTF_SetFontHinting(ring, TTF_HINTING_LIGHT);
+    TTF_SetFontOutline(ring, outline);
+  }
+  outlined_[key] = {ring, now};
+  return ring;
 }
 
 SdlText::Pick SdlText::pick(const TextFormat& f, int px, char32_t c, TTF_Font* current) {
@@ -540,9 +588,14 @@ SDL_Surface* SdlText::draw(const TextFormat& f, int px, const std::string& text,
       TTF_SizeUTF8(r.font, r.text.c_str(), &w, &h);
       const int y = baseline - TTF_FontAscent(r.font);
       if (outline > 0) {
-        TTF_SetFontOutline(r.font, outline);
-        blit(TTF_RenderUTF8_Blended(r.font, r.text.c_str(), oc), x - outline, y);
-        TTF_SetFontOutline(r.font, 0);
+        if (TTF_Font* ring = outlined(r.font, outline)) {
+          TTF_SetFontScriptName(ring, runScript(r.text));
+          blit(TTF_RenderUTF8_Blended(ring, r.text.c_str(), oc), x - outline, y);
+        } else {
+          TTF_SetFontOutline(r.font, outline);
+          blit(TTF_RenderUTF8_Blended(r.font, r.text.c_str(), oc), x - outline, y);
+          TTF_SetFontOutline(r.font, 0);
+        }
       }
       blit(TTF_RenderUTF8_Blended(r.font, r.text.c_str(), c), x, y + outline);
       x += w;

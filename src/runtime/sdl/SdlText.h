@@ -78,6 +78,11 @@ class SdlText : public TextEngine {
   const Face& face(const std::string& script, bool bold);
   TTF_Font* font(const TextFormat& f, int px);
   TTF_Font* font(const std::string& faceName, bool bold, int px);
+  // The same face and size drawing `outline` pixels of outline, a font of its own: setting a
+  // font's outline empties its cache of drawn letters, so one font drawing the outline and
+  // then the fill of each text would draw every letter afresh each time (nine times the cost
+  // of a score counting up). Null when it does not open.
+  TTF_Font* outlined(TTF_Font* font, int outline);
 
   // Text falls back, letter by letter, from the format's face to the face of the letter's own
   // script (then to any script face that holds it); a stretch of letters drawn by one font is
@@ -122,6 +127,11 @@ class SdlText : public TextEngine {
     std::uint64_t usedAt = 0;  // SDL's ticks when a text last asked for it
   };
   std::map<std::tuple<std::string, bool, int>, Open> fonts_;
+  std::map<TTF_Font*, std::tuple<std::string, bool, int>> opened_;  // what each of fonts_ is
+  // The outline fonts, by face, size and outline: only the few last used (each holds its
+  // face's tables too).
+  static constexpr std::size_t kOutlinedKept = 4;
+  std::map<std::tuple<std::string, bool, int, int>, Open> outlined_;
   void closeAll();
 };
 
