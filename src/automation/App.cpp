@@ -262,8 +262,9 @@ int runApp(int argc, char** argv) {
   int code = 0;
   std::thread making([&session, &o, &code] { code = prepare(session, o); });
   sdl.start();
+  const double sdlAt = realMs() - gStartMs;
   making.join();
-  phase("sdl");
+  phaseAt("sdl", sdlAt);
   for (auto& [name, at] : session.phases) phaseAt(name.c_str(), at);
   for (auto& line : session.said) std::fprintf(stderr, "%s\n", line.c_str());
   if (!sdl.ok()) {
