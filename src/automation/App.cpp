@@ -257,13 +257,21 @@ int runApp(int argc, char** argv) {
   // SDL even without a window: text is measured and screenshots drawn as the window would.
   SdlSystem sdl(o.headless ? SdlSystem::Mode::Headless : SdlSystem::Mode::Window);
   sdl.startPictures();
-  // The game is made while SDL starts; both are done before either is used.
+  // The game is made while SDL starts; both are done before either is used. Where there is
+  // likely no display, SDL starts first, and nothing is made (nor stored) if it fails.
   Session session;
   int code = 0;
-  std::thread making([&session, &o, &code] { code = prepare(session, o); });
-  sdl.start();
-  const double sdlAt = realMs() - gStartMs;
-  making.join();
+  double sdlAt = 0;
+  if (sdl.displayUnnamed()) {
+    sdl.start();
+    sdlAt = realMs() - gStartMs;
+    if (sdl.ok()) code = prepare(session, o);
+  } else {
+    std::thread making([&session, &o, &code] { code = prepare(session, o); });
+    sdl.start();
+    sdlAt = realMs() - gStartMs;
+    making.join();
+  }
   phaseAt("sdl", sdlAt);
   for (auto& [name, at] : session.phases) phaseAt(name.c_str(), at);
   for (auto& line : session.said) std::fprintf(stderr, "%s\n", line.c_str());

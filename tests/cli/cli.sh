@@ -60,6 +60,13 @@ rc=$?
 grep -v '^gemquad: no sound device' "$work/err" >"$work/err1" || true
 [ "$(wc -l <"$work/err1")" = 1 ] || fail "no display: expected one line, got: $(cat "$work/err")"
 grep -q 'no display' "$work/err1" || fail "no display: $(cat "$work/err")"
+# ... and nothing written: the game is not made when there is nothing to show it on.
+[ -z "$(ls -A "$work/data" 2>/dev/null)" ] || fail "no display: the data folder holds $(ls -A "$work/data" | tr '\n' ' ')"
+# A display named that does not answer is said by its name.
+env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4711 timeout 20 "$game" --data-dir "$work/data2" >"$work/out" 2>"$work/err"
+rc=$?
+[ "$rc" = 1 ] || fail "display not answering: status $rc, expected 1"
+grep -q 'no display to open a window on (DISPLAY=:4711 does not answer)' "$work/err" || fail "display not answering: $(cat "$work/err")"
 
 # No sound device: one line saying the game plays silently, none of the audio library's own
 # messages. ALSA asked for a device that does not exist fails the same way on every machine.

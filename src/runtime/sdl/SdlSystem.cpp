@@ -69,6 +69,18 @@ SdlSystem::SdlSystem(Mode mode) : mode_(mode) {
   signals_ = std::make_unique<SignalWatch>();
 }
 
+bool SdlSystem::displayUnnamed() const {
+#if defined(__unix__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+  auto named = [](const char* var) {
+    const char* v = std::getenv(var);
+    return v && *v;
+  };
+  return mode_ == Mode::Window && !named("DISPLAY") && !named("WAYLAND_DISPLAY") && !named("SDL_VIDEODRIVER");
+#else
+  return false;
+#endif
+}
+
 bool SdlSystem::start() {
   if (mode_ == Mode::Headless) {
     ok_ = SDL_Init(0) == 0;
@@ -88,7 +100,12 @@ bool SdlSystem::start() {
   }
   std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!(asked && *asked) && (driver == "offscreen" || driver == "dummy")) {
-    error_ = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); --headless plays without one";
+    // Named but not there (a display closed since, a typing error) is said as such.
+    std::string named;
+    for (const char* var : {"WAYLAND_DISPLAY", "DISPLAY"})
+      if (const char* v = std::getenv(var); v && *v) named = std::string(var) + "=" + v + " does not answer";
+    error_ = "no display to open a window on (" + (named.empty() ? "DISPLAY and WAYLAND_DISPLAY are unset" : named) +
+             "); --headless plays without one";
     SDL_Quit();
     ok_ = false;
   }

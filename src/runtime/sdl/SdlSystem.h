@@ -24,6 +24,10 @@ class SdlSystem {
 
   // Starts SDL; without a display to show a window on, the start fails. Once only.
   bool start();
+  // Whether the start is likely to find no display: a window's run on a desktop that names
+  // neither an X nor a Wayland display, nor a video driver. Such a run starts SDL before it
+  // makes anything else.
+  bool displayUnnamed() const;
   // Whether SDL started; error() says why not, on one line.
   bool ok() const { return ok_; }
   std::string error() const;
