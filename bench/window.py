@@ -6,7 +6,9 @@ whole board and during a cannonball's burst.
 With "screens", instead: the peak memory over a walk through every screen, and over a second
 walk through them all (nothing may grow from one visit to the next).
 With "aims": a menu run and a round run each time, every figure that has an aim printed beside
-the aim and the figure measured for a lighter SDL2 game of the same kind on the same renderer.
+the aim and the figure measured for a lighter SDL2 game of the same kind on the same renderer;
+then a clean cook of the art with the build tree's cooker, and whether a build with nothing
+changed would cook again.
 Usage: bench/window.py [build/gemquad] [runs] [menu | screens | aims]"""
 
 import os, shutil, subprocess, sys, tempfile, threading, time
@@ -171,6 +173,35 @@ def aims(display):
     for label, key, unit, peer, aim, run in AIM_ROWS:
         got = median(r[key] for r in (menus if run == "menu" else rounds))
         print(f"{label:34s} {got:7.2f} {unit:2s} {peer:10.2f} {unit:2s} {aim:>6s} {unit}")
+    cook_aims()
+
+
+def cook_aims():
+    """The art cook of the build tree the game is in: a clean cook (a fresh output and cache
+    folder), and whether a build with nothing changed cooks again."""
+    build = os.path.dirname(os.path.abspath(GAME))
+    cooker = os.path.join(build, "tools", "artcook", "artcook")
+    clips = sorted(os.path.join(HERE, "..", "clips", f) for f in os.listdir(os.path.join(HERE, "..", "clips"))
+                   if f.endswith(".svg"))
+    if not os.path.exists(cooker) or not clips:
+        print("art cook: no cooker in this build tree (configured with GQ_COOK_ART=OFF?)")
+        return
+    work = tempfile.mkdtemp(prefix="gemquad-cook-")
+    try:
+        start = time.monotonic()
+        subprocess.run([cooker, "--out", os.path.join(work, "assets"), "--scales", "0.5,0.75,1,2",
+                        "--cache", os.path.join(work, "cache")] + clips, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        clean = time.monotonic() - start
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print(f"{'art cook, clean':34s} {clean:7.2f} s  {'':13s} {'< 30':>6s} s")
+    # The build tree's own art, built (a first build after a change cooks, as it should), then
+    # built again: the second build must not cook.
+    target = ["cmake", "--build", build, "--target", "gemquad_assets"]
+    subprocess.run(target, capture_output=True, text=True)
+    again = "Cooking art" in subprocess.run(target, capture_output=True, text=True).stdout
+    print(f"{'art cook again, nothing changed':34s} {'yes' if again else 'no':>7s}    {'':13s} {'no':>6s}")
 
 
 def main():
