@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "runtime/CanvasFit.h"
+#include "runtime/LoopPace.h"
 #include "runtime/sdl/SdlRenderer.h"
 #include "runtime/sdl/SdlSystem.h"
 #include "runtime/sdl/SdlText.h"
@@ -232,8 +233,7 @@ int SdlWindow::Impl::run(Front& front, Driver* driver) {
   std::uint64_t shown = 0;
   bool dirty = true;
   int exitCode = 0;
-  double last = realMs();
-  double driverResume = 0;  // real time at which the driver's wait is over
+  LoopPace pace(scheduler, driver, realMs);
   bool running = true;
   bool ending = false;  // the program ends for the player or the system, not for the driver
 
@@ -296,18 +296,9 @@ int SdlWindow::Impl::run(Front& front, Driver* driver) {
     while (SDL_PollEvent(&e)) handle(e);
     if (SdlSystem::quitAsked()) ending = true;
     if (ending) break;
-    double now = realMs();
-    // A long stall (a suspended laptop, a debugger) is not replayed frame by frame.
-    scheduler.advance(std::min(now - last, 250.0));
-    last = now;
-
-    if (driver && realMs() >= driverResume) {
-      if (std::optional<double> wait = driver->step()) {
-        driverResume = realMs() + *wait;
-      } else {
-        exitCode = driver->exitCode();
-        running = false;
-      }
+    if (std::optional<int> finished = pace.advance()) {
+      exitCode = *finished;
+      running = false;
     }
 
     std::uint64_t fp = SdlRenderer::fingerprint(stage);
@@ -337,22 +328,9 @@ int SdlWindow::Impl::run(Front& front, Driver* driver) {
       firstFrame = false;
     }
 
-    // Sleep until something is due: the next frame while anything moves, else the next timer,
-    // else the next event.
-    double wait;
-    double t = scheduler.now();
-    if (scheduler.framesBusy()) {
-      wait = scheduler.nextFrameDue() - t;
-    } else {
-      double due = scheduler.nextTimerDue();
-      wait = due < 0 ? -1 : due - t;
-    }
-    // Art of screens that have gone is let go a few seconds on, even if nothing is drawn.
-    if (draw->releaseHiddenPages()) wait = wait < 0 ? 1000 : std::min(wait, 1000.0);
-    if (driver) {
-      double untilDriver = std::max(0.0, driverResume - realMs());
-      wait = wait < 0 ? untilDriver : std::min(wait, untilDriver);
-    }
+    // Sleep until something is due, or the next event. Art of screens that have gone is let
+    // go a few seconds on, even if nothing is drawn.
+    double wait = pace.sleepFor(draw->releaseHiddenPages());
     if (!running) break;
     // SIGTERM and SIGINT only raise a flag: the loop looks at it at least twice a second.
     wait = wait < 0 ? kLongestSleepMs : std::min(wait, kLongestSleepMs);

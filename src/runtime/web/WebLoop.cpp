@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 
+#include "runtime/LoopPace.h"
 #include "runtime/sdl/SdlRenderer.h"
 #include "runtime/sdl/SdlText.h"
 
@@ -66,7 +68,7 @@ struct WebLoop::Impl {
   Driver* driver = nullptr;
   bool dirty = true, firstFrame = true, running = true;
   std::uint64_t shown = 0;
-  double last = 0, driverResume = 0;
+  std::optional<LoopPace> pace;
   SDL_FingerID finger = 0;
   bool fingerDown = false;
   int fitW = 0, fitH = 0;  // the size the page asks for, when it changed
@@ -183,8 +185,7 @@ void WebLoop::start(Front& front, Driver* driver) {
   Impl& m = *impl_;
   m.front = &front;
   m.driver = driver;
-  m.last = emscripten_get_now();
-  m.driverResume = m.last;
+  m.pace.emplace(m.scheduler, driver, [] { return emscripten_get_now(); });
   gLoopStarted = true;
   emscripten_set_main_loop_arg([](void* arg) { static_cast<Impl*>(arg)->frame(); }, &m, 0, 0);
 }
@@ -238,21 +239,11 @@ void WebLoop::Impl::frame() {
     dirty = true;
   }
   events();
-  double now = emscripten_get_now();
-  // A page left in the background is not replayed frame by frame when it comes back.
-  scheduler.advance(std::min(now - last, 250.0));
-  last = now;
-
-  if (driver && emscripten_get_now() >= driverResume) {
-    if (std::optional<double> wait = driver->step()) {
-      driverResume = emscripten_get_now() + *wait;
-    } else {
-      running = false;
-      int code = driver->exitCode();
-      emscripten_cancel_main_loop();
-      if (options.finished) options.finished(code);
-      return;
-    }
+  if (std::optional<int> code = pace->advance()) {
+    running = false;
+    emscripten_cancel_main_loop();
+    if (options.finished) options.finished(*code);
+    return;
   }
 
   std::uint64_t fp = SdlRenderer::fingerprint(stage);
@@ -282,14 +273,7 @@ void WebLoop::Impl::frame() {
 // the driver's next step, or until an event wakes the loop.
 void WebLoop::Impl::sleep() {
   if (scheduler.framesBusy()) return;
-  double t = scheduler.now();
-  double due = scheduler.nextTimerDue();
-  double wait = due < 0 ? -1 : due - t;
-  if (draw->releaseHiddenPages()) wait = wait < 0 ? 1000 : std::min(wait, 1000.0);
-  if (driver) {
-    double untilDriver = std::max(0.0, driverResume - emscripten_get_now());
-    wait = wait < 0 ? untilDriver : std::min(wait, untilDriver);
-  }
+  double wait = pace->sleepFor(draw->releaseHiddenPages());
   // Something due within a frame: stay on the frames.
   if (wait >= 0 && wait < 16) return;
   gPaused = true;
