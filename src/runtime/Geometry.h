@@ -38,8 +38,12 @@ struct Affine {
 
   // Scale, then rotate (degrees, clockwise on a y-down screen), then translate.
   static Affine make(double x, double y, double sx, double sy, double rotDeg) {
-    double r = rotDeg * std::numbers::pi / 180.0;
-    double cs = std::cos(r), sn = std::sin(r);
+    double cs = 1, sn = 0;  // most objects are not turned: no sine to take
+    if (rotDeg != 0) {
+      double r = rotDeg * std::numbers::pi / 180.0;
+      cs = std::cos(r);
+      sn = std::sin(r);
+    }
     return {cs * sx, sn * sx, -sn * sy, cs * sy, x, y};
   }
   static Affine translate(double x, double y) { return {1, 0, 0, 1, x, y}; }

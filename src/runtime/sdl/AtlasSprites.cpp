@@ -19,7 +19,10 @@ constexpr std::uint64_t kHotMs = 2000;
 constexpr std::size_t kTogetherBytes = 12u << 20;
 }  // namespace
 
-AtlasSprites::AtlasSprites(SDL_Renderer* r, const ClipLibrary& clips) : r_(r), clips_(clips) {}
+AtlasSprites::AtlasSprites(SDL_Renderer* r, const ClipLibrary& clips) : r_(r), clips_(clips) {
+  SDL_RendererInfo info;
+  lockable_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 AtlasSprites::~AtlasSprites() { freeAll(nullptr); }
 
@@ -141,7 +144,18 @@ void AtlasSprites::cut(int image, std::uint64_t now) {
   if (!piece) return;
   SDL_Rect src{at->x, at->y, at->w, at->h};
   SDL_BlitSurface(page, &src, piece, nullptr);
-  s.tex = SDL_CreateTextureFromSurface(r_, piece);
+  const Uint32 format = piece->format->format;
+  if (lockable_ && (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888)) {
+    // The software renderer's textures are its surfaces: one that can be locked hands the
+    // renderer's own blending loops its pixels, at no cost in memory.
+    s.tex = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_STREAMING, at->w, at->h);
+    if (s.tex && SDL_UpdateTexture(s.tex, nullptr, piece->pixels, piece->pitch) != 0) {
+      SDL_DestroyTexture(s.tex);
+      s.tex = nullptr;
+    }
+  } else {
+    s.tex = SDL_CreateTextureFromSurface(r_, piece);
+  }
   SDL_FreeSurface(piece);
   if (!s.tex) return;
   SDL_SetTextureBlendMode(s.tex, SDL_BLENDMODE_BLEND);

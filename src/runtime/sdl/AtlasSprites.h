@@ -98,6 +98,7 @@ class AtlasSprites {
   std::vector<std::uint64_t> latestByPage(std::uint64_t Sprite::*when) const;
 
   SDL_Renderer* r_;
+  bool lockable_ = false;  // pictures are cut as textures whose pixels can be read (software)
   const ClipLibrary& clips_;
   PageSource source_;
   Dropping dropping_;  // told of each picture that goes

@@ -1,5 +1,6 @@
 #include "runtime/sdl/SdlRenderer.h"
 #include "runtime/sdl/FarTriangles.h"
+#include "runtime/sdl/SoftFrame.h"
 
 #include <SDL_image.h>
 
@@ -91,6 +92,13 @@ void SdlRenderer::draw(const Stage& stage, int w, int h) {
   cull_ = !(dirty.x <= 0 && dirty.y <= 0 && dirty.w >= w && dirty.h >= h);
   if (dirty.empty()) return;
   dirty_ = dirty;
+  frame_ = nullptr;
+  if (software_) {
+    if (surfaceTarget_)
+      frame_ = surfaceTarget_;
+    else if (SDL_Window* win = SDL_RenderGetWindow(r_))
+      frame_ = SDL_GetWindowSurface(win);  // the surface the software renderer draws a window on
+  }
   pushClip(dirty);
   SDL_SetRenderDrawColor(r_, 8, 10, 24, 255);
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
@@ -459,6 +467,10 @@ bool SdlRenderer::quad(SDL_Texture* tex, const Affine& m, const Rect& r, const S
       }
       if (!tex) return false;
       SDL_Rect idst{x0, y0, w, h};
+      if (frame_ && !SDL_GetRenderTarget(r_) &&
+          softframe::blend(r_, frame_, tex, isrc, idst, clips_stack_.empty() ? nullptr : &clips_stack_.back(), c,
+                           scratch_))
+        return true;
       SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(tex, c.a);
       SDL_RenderCopy(r_, tex, &isrc, &idst);
@@ -518,6 +530,12 @@ SDL_Texture* SdlRenderer::scaledCopy(const void* id, SDL_Texture* src, const SDL
     SDL_DestroyTexture(oldest->second.tex);
     copyBytes_ -= oldest->second.bytes;
     copies_.erase(oldest);
+  }
+  if (SDL_Texture* copy = software_ ? softframe::stretchedCopy(r_, src, rect, w, h) : nullptr) {
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    copies_[key] = {copy, frameNo_, bytes};
+    copyBytes_ += bytes;
+    return copy;
   }
   SDL_Texture* copy = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!copy) return nullptr;

@@ -17,6 +17,7 @@
 
 #include "runtime/ClipLibrary.h"
 #include "runtime/sdl/AtlasSprites.h"
+#include "runtime/sdl/SoftFrame.h"
 #include "runtime/Stage.h"
 #include "runtime/sdl/SdlText.h"
 
@@ -44,6 +45,9 @@ class SdlRenderer {
   void setIncremental(bool on) { incremental_ = on; }
   // The next frame is drawn whole (after the window was exposed or resized).
   void redrawAll() { fullNext_ = true; }
+  // The surface a software renderer made with SDL_CreateSoftwareRenderer draws on, so that
+  // pictures can be blended onto it directly (a window's renderer finds its window's surface).
+  void setTargetSurface(SDL_Surface* s) { surfaceTarget_ = s; }
 
   // Where the pages come from, when they are not all at hand from the start (the browser
   // fetches them as screens need them): asked before a page is first read, it says whether the
@@ -86,6 +90,9 @@ class SdlRenderer {
   void flush();
   // A copy of part of a texture scaled to w × h pixels, made once and kept while it is used.
   SDL_Texture* scaledCopy(const void* id, SDL_Texture* src, const SDL_Rect& rect, int w, int h);
+  SDL_Surface* surfaceTarget_ = nullptr;
+  SDL_Surface* frame_ = nullptr;  // the surface this frame draws on, when it can be drawn on directly
+  softframe::Scratch scratch_;     // where pictures changing size are stretched before they are blended
   void dropCopiesOf(const void* src);
   bool copyUsed_ = false;  // the last quad drew from a scaled copy
   void pushClip(const Rect& px);

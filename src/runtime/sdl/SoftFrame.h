@@ -1,0 +1,41 @@
+#pragma once
+// Drawing onto SDL's software renderer's frame around SDL itself, where our own loops give the
+// same pixels sooner (runtime/sdl/SoftBlend.h). They work on textures whose pixels can be read
+// (streaming ones: on the software renderer they are its own surfaces, locked at no cost) and
+// leave everything else to SDL, saying so.
+
+#include <SDL.h>
+
+namespace gq::softframe {
+
+// Room for a picture stretched before it is blended, kept from one picture to the next while
+// it is small (a picture changing size at every frame would otherwise have its room made and
+// cleared at every frame).
+class Scratch {
+ public:
+  Scratch() = default;
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  ~Scratch();
+  // A surface of `format` with room for w × h pixels at its top left; hand it back when done.
+  SDL_Surface* take(int w, int h, Uint32 format);
+  void give(SDL_Surface* s);
+
+ private:
+  SDL_Surface* kept_ = nullptr;
+};
+
+// Draws `isrc` of `tex` onto `frame`, the surface the renderer `r` draws on while no texture is
+// its target, over `idst` in the viewport and within `clip` (in the viewport's units; none for
+// all of it), blended with the colour and alpha modulation `c`, at its own size or stretched:
+// as SDL_RenderCopy would, pixel for pixel. False, with nothing drawn, for a texture or a frame
+// it does not take.
+bool blend(SDL_Renderer* r, SDL_Surface* frame, SDL_Texture* tex, const SDL_Rect& isrc, const SDL_Rect& idst,
+           const SDL_Rect* clip, SDL_Color c, Scratch& scratch);
+
+// A streaming ARGB texture holding `rect` of `src` stretched to `w` × `h` pixels, as the software
+// renderer draws it into a target texture (smoothed: a linear stretch in the picture's own
+// format, then made ARGB; else SDL's scaled blit); null when `src` cannot be read.
+SDL_Texture* stretchedCopy(SDL_Renderer* r, SDL_Texture* src, const SDL_Rect& rect, int w, int h);
+
+}  // namespace gq::softframe
