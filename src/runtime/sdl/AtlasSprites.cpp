@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include "runtime/sdl/SdlFiles.h"
+#include "runtime/sdl/SoftFrame.h"
 
 #include <algorithm>
 #include <thread>
@@ -144,18 +145,7 @@ void AtlasSprites::cut(int image, std::uint64_t now) {
   if (!piece) return;
   SDL_Rect src{at->x, at->y, at->w, at->h};
   SDL_BlitSurface(page, &src, piece, nullptr);
-  const Uint32 format = piece->format->format;
-  if (lockable_ && (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888)) {
-    // The software renderer's textures are its surfaces: one that can be locked hands the
-    // renderer's own blending loops its pixels, at no cost in memory.
-    s.tex = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_STREAMING, at->w, at->h);
-    if (s.tex && SDL_UpdateTexture(s.tex, nullptr, piece->pixels, piece->pitch) != 0) {
-      SDL_DestroyTexture(s.tex);
-      s.tex = nullptr;
-    }
-  } else {
-    s.tex = SDL_CreateTextureFromSurface(r_, piece);
-  }
+  s.tex = softframe::textureOf(r_, piece, lockable_);
   SDL_FreeSurface(piece);
   if (!s.tex) return;
   SDL_SetTextureBlendMode(s.tex, SDL_BLENDMODE_BLEND);

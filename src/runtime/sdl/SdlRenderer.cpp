@@ -94,10 +94,11 @@ void SdlRenderer::draw(const Stage& stage, int w, int h) {
   dirty_ = dirty;
   frame_ = nullptr;
   if (software_) {
-    if (surfaceTarget_)
-      frame_ = surfaceTarget_;
+    if (surfaceTarget_) frame_ = surfaceTarget_;
+#if SDL_VERSION_ATLEAST(2, 0, 22)
     else if (SDL_Window* win = SDL_RenderGetWindow(r_))
       frame_ = SDL_GetWindowSurface(win);  // the surface the software renderer draws a window on
+#endif
   }
   pushClip(dirty);
   SDL_SetRenderDrawColor(r_, 8, 10, 24, 255);
@@ -693,7 +694,7 @@ const SdlRenderer::TextTex* SdlRenderer::textTexture(const TextField& t, double 
   SDL_Surface* s = text_.render(f, shown, wrap, scale);
   if (!s) return nullptr;
   TextTex tt;
-  tt.tex = SDL_CreateTextureFromSurface(r_, s);
+  tt.tex = softframe::textureOf(r_, s, software_);
   tt.w = s->w;
   tt.h = s->h;
   SDL_FreeSurface(s);

@@ -145,6 +145,19 @@ bool blend(SDL_Renderer* r, SDL_Surface* frame, SDL_Texture* tex, const SDL_Rect
   return drawn;
 }
 
+SDL_Texture* textureOf(SDL_Renderer* r, SDL_Surface* s, bool readable) {
+  const Uint32 format = s->format->format;
+  if (!readable || (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_ABGR8888))
+    return SDL_CreateTextureFromSurface(r, s);
+  // The software renderer's textures are its surfaces: one that can be locked costs nothing more.
+  SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+  if (t && SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) != 0) {
+    SDL_DestroyTexture(t);
+    t = nullptr;
+  }
+  return t;
+}
+
 SDL_Texture* stretchedCopy(SDL_Renderer* r, SDL_Texture* src, const SDL_Rect& rect, int w, int h) {
   Uint32 format;
   int access, tw, th;

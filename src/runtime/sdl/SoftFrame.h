@@ -33,6 +33,10 @@ class Scratch {
 bool blend(SDL_Renderer* r, SDL_Surface* frame, SDL_Texture* tex, const SDL_Rect& isrc, const SDL_Rect& idst,
            const SDL_Rect* clip, SDL_Color c, Scratch& scratch);
 
+// A texture of `s`'s pixels: on the software renderer (`readable`), for a surface whose alpha is
+// in its top byte, a streaming one the functions here can read; else SDL's own.
+SDL_Texture* textureOf(SDL_Renderer* r, SDL_Surface* s, bool readable);
+
 // A streaming ARGB texture holding `rect` of `src` stretched to `w` × `h` pixels, as the software
 // renderer draws it into a target texture (smoothed: a linear stretch in the picture's own
 // format, then made ARGB; else SDL's scaled blit); null when `src` cannot be read.
