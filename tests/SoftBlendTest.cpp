@@ -68,6 +68,28 @@ TEST_P(SoftBlendTest, GivesSdlsPixels) {
   EXPECT_EQ(differing, 0);
 }
 
+// Over a fill the picture covers, the frame is not read: the same pixels as SDL's fill, then
+// its blit.
+TEST_P(SoftBlendTest, OverAFillGivesSdlsPixels) {
+  const Case c = GetParam();
+  std::mt19937 rng(c.src + c.a);
+  const int w = 29, h = 17;
+  Surface pic(w, h, c.src), bySdl(40, 30, SDL_PIXELFORMAT_RGB888), ours(40, 30, SDL_PIXELFORMAT_RGB888);
+  fillRandom(pic, rng);
+  fillRandom(bySdl, rng);
+  std::memcpy(ours.s->pixels, bySdl.s->pixels, static_cast<std::size_t>(bySdl.s->pitch) * bySdl.s->h);
+  SDL_Rect at{5, 6, w, h};
+  const Uint32 fill = SDL_MapRGBA(bySdl.s->format, 8, 10, 24, 255);
+  SDL_FillRect(bySdl.s, &at, fill);
+  SDL_SetSurfaceBlendMode(pic.s, SDL_BLENDMODE_BLEND);
+  SDL_SetSurfaceColorMod(pic.s, c.r, c.g, c.b);
+  SDL_SetSurfaceAlphaMod(pic.s, c.a);
+  ASSERT_EQ(SDL_BlitSurface(pic.s, nullptr, bySdl.s, &at), 0);
+  softblend::blend(pic.s->pixels, pic.s->pitch, c.src, ours.row(6) + 5, ours.s->pitch, w, h, c.r, c.g, c.b, c.a, &fill);
+  for (int y = 0; y < bySdl.s->h; ++y)
+    for (int x = 0; x < bySdl.s->w; ++x) ASSERT_EQ(bySdl.row(y)[x], ours.row(y)[x]) << "at " << x << "," << y;
+}
+
 INSTANTIATE_TEST_SUITE_P(Pictures, SoftBlendTest,
                          ::testing::Values(Case{SDL_PIXELFORMAT_ARGB8888, 255, 255, 255, 255},
                                            Case{SDL_PIXELFORMAT_ABGR8888, 255, 255, 255, 255},

@@ -1,5 +1,7 @@
 #include "runtime/sdl/SdlRenderer.h"
 #include "runtime/sdl/FarTriangles.h"
+#include "runtime/sdl/DrawKinds.h"
+#include "runtime/sdl/LookHash.h"
 #include "runtime/sdl/SoftFrame.h"
 
 #include <SDL_image.h>
@@ -14,21 +16,9 @@ namespace gq {
 namespace {
 constexpr std::size_t kTextCacheSize = 256;
 
-// The object as what it draws, or null.
-const Bitmap* asBitmap(const DisplayObject& o) {
-  return o.drawKind() == DrawKind::Bitmap ? static_cast<const Bitmap*>(&o) : nullptr;
-}
-const Shape* asShape(const DisplayObject& o) {
-  return o.drawKind() == DrawKind::Shape ? static_cast<const Shape*>(&o) : nullptr;
-}
-const TextField* asText(const DisplayObject& o) {
-  return o.drawKind() == DrawKind::Text ? static_cast<const TextField*>(&o) : nullptr;
-}
-const Clip* asClip(const DisplayObject& o) {
-  return o.drawKind() == DrawKind::Clip ? static_cast<const Clip*>(&o) : nullptr;
-}
 constexpr std::size_t kTextCacheBytes = 1u << 20;
 constexpr std::size_t kCopyBytes = 8u << 20;
+constexpr SDL_Color kBackdrop{8, 10, 24, 255};  // under everything, where nothing is drawn
 constexpr std::size_t kShedBytes = 3u << 19;
 }
 
@@ -101,85 +91,35 @@ void SdlRenderer::draw(const Stage& stage, int w, int h) {
 #endif
   }
   pushClip(dirty);
-  SDL_SetRenderDrawColor(r_, 8, 10, 24, 255);
-  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-  SDL_FRect fill{static_cast<float>(dirty.x), static_cast<float>(dirty.y), static_cast<float>(dirty.w),
-                 static_cast<float>(dirty.h)};
-  SDL_RenderFillRectF(r_, &fill);
+  // The backdrop under the changed area. Drawing directly, the fill waits for the first
+  // picture: one that covers all of it is blended over the backdrop's colour instead.
+  fillRect_ = clips_stack_.back();
+  fillPending_ = true;
+  if (frame_)
+    fillPixel_ = SDL_MapRGBA(frame_->format, kBackdrop.r, kBackdrop.g, kBackdrop.b, 255);
+  else
+    settleFill();
   for (std::size_t i = 0; i < stage.numChildren(); ++i) {
     const DisplayObject* c = stage.childAt(i);
     node(*c, base_ * c->localMatrix(), 1, Tint{});
   }
   flush();
+  settleFill();
   popClip();
 }
 
-namespace {
-
-// FNV-style mixing, a word at a time.
-void mixWord(std::uint64_t& h, std::uint64_t w) {
-  h ^= w;
-  h *= 1099511628211ull;
-  h ^= h >> 29;
-}
-void mixBytes(std::uint64_t& h, const void* data, std::size_t n) {
-  auto* p = static_cast<const unsigned char*>(data);
-  for (; n >= 8; n -= 8, p += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    mixWord(h, w);
-  }
-  if (n) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, p, n);
-    mixWord(h, w ^ (static_cast<std::uint64_t>(n) << 56));
-  }
-}
-template <class T>
-void mixValue(std::uint64_t& h, const T& v) {
-  if constexpr (sizeof v == 8) {
-    std::uint64_t w;
-    std::memcpy(&w, &v, 8);
-    mixWord(h, w);
-  } else {
-    mixBytes(h, &v, sizeof v);
-  }
+void SdlRenderer::settleFill() {
+  if (!fillPending_) return;
+  fillPending_ = false;
+  SDL_RenderSetClipRect(r_, &fillRect_);
+  SDL_SetRenderDrawColor(r_, kBackdrop.r, kBackdrop.g, kBackdrop.b, 255);
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  SDL_FRect fill{static_cast<float>(fillRect_.x), static_cast<float>(fillRect_.y), static_cast<float>(fillRect_.w),
+                 static_cast<float>(fillRect_.h)};
+  SDL_RenderFillRectF(r_, &fill);
+  SDL_RenderSetClipRect(r_, clips_stack_.empty() ? nullptr : &clips_stack_.back());
 }
 
-// What an object itself draws: its picture, its fills, its text and the text's look.
-void mixContent(std::uint64_t& h, const DisplayObject& o) {
-  if (auto* b = asBitmap(o)) {
-    mixValue(h, b->image);
-    mixBytes(h, b->texture.data(), b->texture.size());
-  }
-  if (auto* sh = asShape(o)) {
-    for (auto& f : sh->fills) {
-      mixValue(h, f.kind);
-      mixValue(h, f.x);
-      mixValue(h, f.y);
-      mixValue(h, f.w);
-      mixValue(h, f.h);
-      mixValue(h, f.alpha);
-      mixValue(h, f.color.r);
-      mixValue(h, f.color.g);
-      mixValue(h, f.color.b);
-    }
-  }
-  if (auto* t = asText(o)) {
-    mixBytes(h, t->text().data(), t->text().size());
-    mixBytes(h, t->format.font.data(), t->format.font.size());
-    mixValue(h, t->boxWidth());
-    mixValue(h, t->shownSize());
-    mixValue(h, t->format.bold);
-    mixValue(h, t->format.align);
-    mixValue(h, t->format.color.r);
-    mixValue(h, t->format.color.g);
-    mixValue(h, t->format.color.b);
-    mixValue(h, t->caretShown);
-  }
-}
-
-}  // namespace
 
 // Every object's look (its place on the screen, opacity, picture, frame, text) and where it
 // shows, compared with the last frame: the box around everything that moved, came or went.
@@ -188,25 +128,25 @@ void SdlRenderer::changedWalk(const DisplayObject& o, const Affine& m, double al
   if (!o.visible || o.isMask()) return;
   alpha *= o.alpha;
   if (alpha <= 0.002) return;
-  std::uint64_t h = 1469598103934665603ull;
-  mixValue(h, m.a);
-  mixValue(h, m.b);
-  mixValue(h, m.c);
-  mixValue(h, m.d);
-  mixValue(h, m.tx);
-  mixValue(h, m.ty);
-  mixValue(h, alpha);
-  mixValue(h, static_cast<const void*>(o.mask()));
-  mixValue(h, o.dropShadow.has_value());
-  mixValue(h, o.glow.has_value());
+  std::uint64_t h = lookhash::kSeed;
+  lookhash::mixValue(h, m.a);
+  lookhash::mixValue(h, m.b);
+  lookhash::mixValue(h, m.c);
+  lookhash::mixValue(h, m.d);
+  lookhash::mixValue(h, m.tx);
+  lookhash::mixValue(h, m.ty);
+  lookhash::mixValue(h, alpha);
+  lookhash::mixValue(h, static_cast<const void*>(o.mask()));
+  lookhash::mixValue(h, o.dropShadow.has_value());
+  lookhash::mixValue(h, o.glow.has_value());
   if (const DisplayObject* mk = o.mask()) {
     Affine mm = base_ * mk->worldMatrix();
-    mixValue(h, mm.a);
-    mixValue(h, mm.tx);
-    mixValue(h, mm.ty);
+    lookhash::mixValue(h, mm.a);
+    lookhash::mixValue(h, mm.tx);
+    lookhash::mixValue(h, mm.ty);
   }
   Rect own = o.contentBounds();
-  mixContent(h, o);
+  lookhash::mixContent(h, o);
   if (auto* b = asBitmap(o)) {
     sprites_.shown(b->image, shownNow);
     if (sprites_.wanted(b->image)) wanted_.push_back(b->image);
@@ -388,6 +328,7 @@ void SdlRenderer::drawThroughCircle(const DisplayObject& o, const Affine& m, dou
     node(o, m, alpha, tint, true);  // no room for a layer: unmasked is better than nothing
     return;
   }
+  settleFill();  // before the layer becomes the target
   SDL_Texture* before = SDL_GetRenderTarget(r_);
   std::vector<SDL_Rect> clips = std::move(clips_stack_);
   clips_stack_.clear();
@@ -448,6 +389,7 @@ bool SdlRenderer::quad(SDL_Texture* tex, const Affine& m, const Rect& r, const S
                   static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
     if (tex == white_) {
       // A plain fill needs no picture at all.
+      settleFill();
       SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
       SDL_RenderFillRectF(r_, &dst);
@@ -468,10 +410,19 @@ bool SdlRenderer::quad(SDL_Texture* tex, const Affine& m, const Rect& r, const S
       }
       if (!tex) return false;
       SDL_Rect idst{x0, y0, w, h};
-      if (frame_ && !SDL_GetRenderTarget(r_) &&
-          softframe::blend(r_, frame_, tex, isrc, idst, clips_stack_.empty() ? nullptr : &clips_stack_.back(), c,
-                           scratch_))
-        return true;
+      if (frame_ && !SDL_GetRenderTarget(r_)) {
+        // The first picture over all of the backdrop is blended over its colour, no fill made.
+        SDL_Rect covered;
+        const bool over = fillPending_ && clips_stack_.size() == 1 && SDL_IntersectRect(&idst, &fillRect_, &covered) &&
+                          SDL_RectEquals(&covered, &fillRect_);
+        if (!over) settleFill();
+        if (softframe::blend(r_, frame_, tex, isrc, idst, clips_stack_.empty() ? nullptr : &clips_stack_.back(), c,
+                             scratch_, over ? &fillPixel_ : nullptr)) {
+          if (over) fillPending_ = false;
+          return true;
+        }
+      }
+      settleFill();
       SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(tex, c.a);
       SDL_RenderCopy(r_, tex, &isrc, &idst);
@@ -484,6 +435,7 @@ bool SdlRenderer::quad(SDL_Texture* tex, const Affine& m, const Rect& r, const S
                   static_cast<float>(m.d * r.h)};
     SDL_Rect isrc{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
                   static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
+    settleFill();
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
     SDL_RenderCopyF(r_, tex, &isrc, &dst);
@@ -578,6 +530,7 @@ void SdlRenderer::flush() {
     if (batchTex_) SDL_QueryTexture(batchTex_, nullptr, nullptr, &tw, &th);
     cutFarTriangles(verts_, idx_, outW_, outH_, tw, th);
   }
+  if (!idx_.empty()) settleFill();
   if (!idx_.empty())
     SDL_RenderGeometry(r_, batchTex_, verts_.data(), static_cast<int>(verts_.size()), idx_.data(),
                        static_cast<int>(idx_.size()));
@@ -744,31 +697,6 @@ void SdlRenderer::drawText(const TextField& t, const Affine& m, double alpha, co
   }
 }
 
-namespace {
-
-void walk(const DisplayObject& o, std::uint64_t& h) {
-  mixValue(h, o.x);
-  mixValue(h, o.y);
-  mixValue(h, o.scaleX);
-  mixValue(h, o.scaleY);
-  mixValue(h, o.rotation);
-  mixValue(h, o.alpha);
-  mixValue(h, o.visible);
-  mixValue(h, static_cast<const void*>(o.mask()));
-  mixValue(h, o.dropShadow.has_value());
-  mixValue(h, o.numChildren());
-  if (auto* c = asClip(o)) mixValue(h, c->currentFrame());
-  mixContent(h, o);
-  if (!o.visible) return;
-  for (std::size_t i = 0; i < o.numChildren(); ++i) walk(*o.childAt(i), h);
-}
-
-}  // namespace
-
-std::uint64_t SdlRenderer::fingerprint(const DisplayObject& root) {
-  std::uint64_t h = 1469598103934665603ull;
-  walk(root, h);
-  return h;
-}
+std::uint64_t SdlRenderer::fingerprint(const DisplayObject& root) { return lookhash::fingerprint(root); }
 
 }  // namespace gq

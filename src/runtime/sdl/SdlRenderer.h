@@ -93,6 +93,11 @@ class SdlRenderer {
   SDL_Surface* surfaceTarget_ = nullptr;
   SDL_Surface* frame_ = nullptr;  // the surface this frame draws on, when it can be drawn on directly
   softframe::Scratch scratch_;     // where pictures changing size are stretched before they are blended
+  // The backdrop's fill of the changed area, made before anything else is drawn over it.
+  void settleFill();
+  bool fillPending_ = false;
+  SDL_Rect fillRect_{};
+  Uint32 fillPixel_ = 0;
   void dropCopiesOf(const void* src);
   bool copyUsed_ = false;  // the last quad drew from a scaled copy
   void pushClip(const Rect& px);

@@ -21,9 +21,10 @@ inline u32 div255(u32 x) { return (x + 1 + (x >> 8)) >> 8; }
 
 // ARGB over XRGB at full strength: SDL's MMX blitter. Each channel, the alpha's own included
 // (whose source weight is 255), is (s·w >> 8) + (d·(255 − a) >> 8).
-GQ_BLEND_CLONES void plainArgb(const u32* __restrict s, u32* __restrict d, int n) {
+template <bool under>
+GQ_BLEND_CLONES void plainArgb(const u32* __restrict s, u32* __restrict d, int n, u32 fill) {
   for (int i = 0; i < n; ++i) {
-    const u32 sp = s[i], dp = d[i], a = sp >> 24, na = 255 - a;
+    const u32 sp = s[i], dp = under ? fill : d[i], a = sp >> 24, na = 255 - a;
     const u32 r = (((sp >> 16 & 255) * a) >> 8) + (((dp >> 16 & 255) * na) >> 8);
     const u32 g = (((sp >> 8 & 255) * a) >> 8) + (((dp >> 8 & 255) * na) >> 8);
     const u32 b = (((sp & 255) * a) >> 8) + (((dp & 255) * na) >> 8);
@@ -35,9 +36,10 @@ GQ_BLEND_CLONES void plainArgb(const u32* __restrict s, u32* __restrict d, int n
 
 // ABGR over XRGB at full strength: SDL's blitter for swapped red and blue, which mixes red and
 // blue packed in one word (a borrow between them included) and the green on its own.
-GQ_BLEND_CLONES void plainAbgr(const u32* __restrict s, u32* __restrict d, int n) {
+template <bool under>
+GQ_BLEND_CLONES void plainAbgr(const u32* __restrict s, u32* __restrict d, int n, u32 fill) {
   for (int i = 0; i < n; ++i) {
-    const u32 sp = s[i], dp = d[i], a = sp >> 24;
+    const u32 sp = s[i], dp = under ? fill : d[i], a = sp >> 24;
     u32 s1 = sp & 0xff00ff;
     s1 = (s1 >> 16) | (s1 << 16);
     const u32 sg = sp & 0xff00;
@@ -51,10 +53,11 @@ GQ_BLEND_CLONES void plainAbgr(const u32* __restrict s, u32* __restrict d, int n
 }
 
 // Either over XRGB tinted or fainter: SDL's generic blitter. `abgr` says where red and blue are.
-template <bool abgr>
-GQ_BLEND_CLONES void modulated(const u32* __restrict s, u32* __restrict d, int n, u32 mr, u32 mg, u32 mb, u32 ma) {
+template <bool abgr, bool under>
+GQ_BLEND_CLONES void modulated(const u32* __restrict s, u32* __restrict d, int n, u32 mr, u32 mg, u32 mb, u32 ma,
+                               u32 fill) {
   for (int i = 0; i < n; ++i) {
-    const u32 sp = s[i], dp = d[i];
+    const u32 sp = s[i], dp = under ? fill : d[i];
     u32 sr = abgr ? sp & 255 : sp >> 16 & 255, sg = sp >> 8 & 255, sb = abgr ? sp >> 16 & 255 : sp & 255;
     u32 sa = sp >> 24;
     sr = div255(sr * mr);
@@ -72,6 +75,22 @@ GQ_BLEND_CLONES void modulated(const u32* __restrict s, u32* __restrict d, int n
   }
 }
 
+template <bool under>
+void rows(const void* src, int srcPitch, bool abgr, void* dst, int dstPitch, int w, int h, Uint8 r, Uint8 g, Uint8 b,
+          Uint8 a, u32 fill) {
+  const bool plain = (r & g & b & a) == 255;
+  for (int y = 0; y < h; ++y) {
+    const auto* s = reinterpret_cast<const u32*>(static_cast<const Uint8*>(src) + static_cast<std::ptrdiff_t>(y) * srcPitch);
+    auto* d = reinterpret_cast<u32*>(static_cast<Uint8*>(dst) + static_cast<std::ptrdiff_t>(y) * dstPitch);
+    if (plain)
+      abgr ? plainAbgr<under>(s, d, w, fill) : plainArgb<under>(s, d, w, fill);
+    else if (abgr)
+      modulated<true, under>(s, d, w, r, g, b, a, fill);
+    else
+      modulated<false, under>(s, d, w, r, g, b, a, fill);
+  }
+}
+
 }  // namespace
 
 bool handles(Uint32 srcFormat, Uint32 dstFormat) {
@@ -86,19 +105,12 @@ bool handles(Uint32 srcFormat, Uint32 dstFormat) {
 }
 
 void blend(const void* src, int srcPitch, Uint32 srcFormat, void* dst, int dstPitch, int w, int h, Uint8 r, Uint8 g,
-           Uint8 b, Uint8 a) {
+           Uint8 b, Uint8 a, const Uint32* under) {
   const bool abgr = srcFormat == SDL_PIXELFORMAT_ABGR8888;
-  const bool plain = (r & g & b & a) == 255;
-  for (int y = 0; y < h; ++y) {
-    const auto* s = reinterpret_cast<const u32*>(static_cast<const Uint8*>(src) + static_cast<std::ptrdiff_t>(y) * srcPitch);
-    auto* d = reinterpret_cast<u32*>(static_cast<Uint8*>(dst) + static_cast<std::ptrdiff_t>(y) * dstPitch);
-    if (plain)
-      abgr ? plainAbgr(s, d, w) : plainArgb(s, d, w);
-    else if (abgr)
-      modulated<true>(s, d, w, r, g, b, a);
-    else
-      modulated<false>(s, d, w, r, g, b, a);
-  }
+  if (under)
+    rows<true>(src, srcPitch, abgr, dst, dstPitch, w, h, r, g, b, a, *under);
+  else
+    rows<false>(src, srcPitch, abgr, dst, dstPitch, w, h, r, g, b, a, 0);
 }
 
 }  // namespace gq::softblend

@@ -26,8 +26,9 @@ bool handles(Uint32 srcFormat, Uint32 dstFormat);
 
 // Blends `w` × `h` pixels of `src` (pitches in bytes) over `dst` with SDL's blend mode BLEND,
 // the colour multiplied by (r, g, b) and the alpha by `a`, as SDL_BlitSurface would with those
-// modulations set. The formats must be a pair `handles` takes.
+// modulations set. The formats must be a pair `handles` takes. With `under`, `dst` is taken to
+// hold that pixel everywhere (a fill just made, or about to be) and is not read.
 void blend(const void* src, int srcPitch, Uint32 srcFormat, void* dst, int dstPitch, int w, int h, Uint8 r, Uint8 g,
-           Uint8 b, Uint8 a);
+           Uint8 b, Uint8 a, const Uint32* under = nullptr);
 
 }  // namespace gq::softblend

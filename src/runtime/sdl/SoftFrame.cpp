@@ -22,14 +22,14 @@ bool readable(SDL_Texture* tex, const SDL_Surface* frame, Uint32& format, int& w
 // `src` (of `pixels`) blended at its own size with its top left at `at`, as SDL_BlitSurface does:
 // what lies outside `area` (the surface's clip) is cut off, the picture's part moving with it.
 void blendAt(const Uint8* pixels, int pitch, Uint32 format, SDL_Rect src, SDL_Point at, SDL_Surface* frame,
-             const SDL_Rect& area, SDL_Color c) {
+             const SDL_Rect& area, SDL_Color c, const Uint32* under) {
   const SDL_Rect dst{at.x, at.y, src.w, src.h};
   SDL_Rect shown;
   if (!SDL_IntersectRect(&dst, &area, &shown)) return;
   src = {src.x + shown.x - dst.x, src.y + shown.y - dst.y, shown.w, shown.h};
   const Uint8* from = pixels + static_cast<std::ptrdiff_t>(src.y) * pitch + src.x * 4;
   auto* to = static_cast<Uint8*>(frame->pixels) + static_cast<std::ptrdiff_t>(shown.y) * frame->pitch + shown.x * 4;
-  softblend::blend(from, pitch, format, to, frame->pitch, shown.w, shown.h, c.r, c.g, c.b, c.a);
+  softblend::blend(from, pitch, format, to, frame->pitch, shown.w, shown.h, c.r, c.g, c.b, c.a, under);
 }
 
 // What of a stretched picture shows within `clip`, as SDL's scaled blit cuts it: in fractions of
@@ -82,7 +82,7 @@ void Scratch::give(SDL_Surface* s) {
 }
 
 bool blend(SDL_Renderer* r, SDL_Surface* frame, SDL_Texture* tex, const SDL_Rect& isrc, const SDL_Rect& idst,
-           const SDL_Rect* clip, SDL_Color c, Scratch& scratch) {
+           const SDL_Rect* clip, SDL_Color c, Scratch& scratch, const Uint32* under) {
   Uint32 format;
   int tw, th;
   SDL_ScaleMode scaleMode;
@@ -119,7 +119,7 @@ bool blend(SDL_Renderer* r, SDL_Surface* frame, SDL_Texture* tex, const SDL_Rect
   const auto* px = static_cast<const Uint8*>(pixels);
   bool drawn = true;
   if (!stretched) {
-    blendAt(px, pitch, format, isrc, {dst.x, dst.y}, frame, area, c);
+    blendAt(px, pitch, format, isrc, {dst.x, dst.y}, frame, area, c, under);
   } else if (SDL_Surface* in = SDL_CreateRGBSurfaceWithFormatFrom(pixels, tw, th, 32, pitch, format)) {
     // Stretched, SDL cuts the picture to the clip first, unless it reaches beyond the surface's
     // edge: then the whole picture is stretched and what shows of it blended.
@@ -131,7 +131,7 @@ bool blend(SDL_Renderer* r, SDL_Surface* frame, SDL_Texture* tex, const SDL_Rect
       SDL_Surface* room = scratch.take(to.w, to.h, format);
       const SDL_Rect into{0, 0, to.w, to.h};
       if (room && SDL_SoftStretchLinear(in, &from, room, &into) == 0)
-        blendAt(static_cast<const Uint8*>(room->pixels), room->pitch, format, into, at, frame, area, c);
+        blendAt(static_cast<const Uint8*>(room->pixels), room->pitch, format, into, at, frame, area, c, under);
       else
         drawn = false;
       scratch.give(room);

@@ -28,10 +28,11 @@ class Scratch {
 // Draws `isrc` of `tex` onto `frame`, the surface the renderer `r` draws on while no texture is
 // its target, over `idst` in the viewport and within `clip` (in the viewport's units; none for
 // all of it), blended with the colour and alpha modulation `c`, at its own size or stretched:
-// as SDL_RenderCopy would, pixel for pixel. False, with nothing drawn, for a texture or a frame
-// it does not take.
+// as SDL_RenderCopy would, pixel for pixel. With `under`, the frame is taken to hold that pixel
+// wherever the picture is drawn (a fill the picture covers, not made). False, with nothing
+// drawn, for a texture or a frame it does not take.
 bool blend(SDL_Renderer* r, SDL_Surface* frame, SDL_Texture* tex, const SDL_Rect& isrc, const SDL_Rect& idst,
-           const SDL_Rect* clip, SDL_Color c, Scratch& scratch);
+           const SDL_Rect* clip, SDL_Color c, Scratch& scratch, const Uint32* under = nullptr);
 
 // A texture of `s`'s pixels: on the software renderer (`readable`), for a surface whose alpha is
 // in its top byte, a streaming one the functions here can read; else SDL's own.

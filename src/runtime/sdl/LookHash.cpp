@@ -1,0 +1,80 @@
+#include "runtime/sdl/LookHash.h"
+
+#include "runtime/sdl/DrawKinds.h"
+
+namespace gq::lookhash {
+
+void mixBytes(std::uint64_t& h, const void* data, std::size_t n) {
+  auto* p = static_cast<const unsigned char*>(data);
+  for (; n >= 8; n -= 8, p += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    mixWord(h, w);
+  }
+  if (n) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    mixWord(h, w ^ (static_cast<std::uint64_t>(n) << 56));
+  }
+}
+
+void mixContent(std::uint64_t& h, const DisplayObject& o) {
+  if (auto* b = asBitmap(o)) {
+    mixValue(h, b->image);
+    mixBytes(h, b->texture.data(), b->texture.size());
+  }
+  if (auto* sh = asShape(o)) {
+    for (auto& f : sh->fills) {
+      mixValue(h, f.kind);
+      mixValue(h, f.x);
+      mixValue(h, f.y);
+      mixValue(h, f.w);
+      mixValue(h, f.h);
+      mixValue(h, f.alpha);
+      mixValue(h, f.color.r);
+      mixValue(h, f.color.g);
+      mixValue(h, f.color.b);
+    }
+  }
+  if (auto* t = asText(o)) {
+    mixBytes(h, t->text().data(), t->text().size());
+    mixBytes(h, t->format.font.data(), t->format.font.size());
+    mixValue(h, t->boxWidth());
+    mixValue(h, t->shownSize());
+    mixValue(h, t->format.bold);
+    mixValue(h, t->format.align);
+    mixValue(h, t->format.color.r);
+    mixValue(h, t->format.color.g);
+    mixValue(h, t->format.color.b);
+    mixValue(h, t->caretShown);
+  }
+}
+
+namespace {
+
+void walk(const DisplayObject& o, std::uint64_t& h) {
+  mixValue(h, o.x);
+  mixValue(h, o.y);
+  mixValue(h, o.scaleX);
+  mixValue(h, o.scaleY);
+  mixValue(h, o.rotation);
+  mixValue(h, o.alpha);
+  mixValue(h, o.visible);
+  mixValue(h, static_cast<const void*>(o.mask()));
+  mixValue(h, o.dropShadow.has_value());
+  mixValue(h, o.numChildren());
+  if (auto* c = asClip(o)) mixValue(h, c->currentFrame());
+  mixContent(h, o);
+  if (!o.visible) return;
+  for (std::size_t i = 0; i < o.numChildren(); ++i) walk(*o.childAt(i), h);
+}
+
+}  // namespace
+
+std::uint64_t fingerprint(const DisplayObject& root) {
+  std::uint64_t h = kSeed;
+  walk(root, h);
+  return h;
+}
+
+}  // namespace gq::lookhash
