@@ -24,45 +24,21 @@ void mixContent(std::uint64_t& h, const DisplayObject& o) {
     mixBytes(h, b->texture.data(), b->texture.size());
   }
   if (auto* sh = asShape(o)) {
-    for (auto& f : sh->fills) {
-      mixValue(h, f.kind);
-      mixValue(h, f.x);
-      mixValue(h, f.y);
-      mixValue(h, f.w);
-      mixValue(h, f.h);
-      mixValue(h, f.alpha);
-      mixValue(h, f.color.r);
-      mixValue(h, f.color.g);
-      mixValue(h, f.color.b);
-    }
+    for (auto& f : sh->fills) mixValues(h, f.kind, f.x, f.y, f.w, f.h, f.alpha, f.color.r, f.color.g, f.color.b);
   }
   if (auto* t = asText(o)) {
     mixBytes(h, t->text().data(), t->text().size());
     mixBytes(h, t->format.font.data(), t->format.font.size());
-    mixValue(h, t->boxWidth());
-    mixValue(h, t->shownSize());
-    mixValue(h, t->format.bold);
-    mixValue(h, t->format.align);
-    mixValue(h, t->format.color.r);
-    mixValue(h, t->format.color.g);
-    mixValue(h, t->format.color.b);
-    mixValue(h, t->caretShown);
+    mixValues(h, t->boxWidth(), t->shownSize(), t->format.bold, t->format.align, t->format.color.r, t->format.color.g,
+              t->format.color.b, t->caretShown);
   }
 }
 
 namespace {
 
 void walk(const DisplayObject& o, std::uint64_t& h) {
-  mixValue(h, o.x);
-  mixValue(h, o.y);
-  mixValue(h, o.scaleX);
-  mixValue(h, o.scaleY);
-  mixValue(h, o.rotation);
-  mixValue(h, o.alpha);
-  mixValue(h, o.visible);
-  mixValue(h, static_cast<const void*>(o.mask()));
-  mixValue(h, o.dropShadow.has_value());
-  mixValue(h, o.numChildren());
+  mixValues(h, o.x, o.y, o.scaleX, o.scaleY, o.rotation, o.alpha, o.visible, static_cast<const void*>(o.mask()),
+            o.dropShadow.has_value(), o.numChildren());
   if (auto* c = asClip(o)) mixValue(h, c->currentFrame());
   mixContent(h, o);
   if (!o.visible) return;

@@ -31,6 +31,11 @@ void mixValue(std::uint64_t& h, const T& v) {
   }
 }
 
+template <class... T>
+void mixValues(std::uint64_t& h, const T&... v) {
+  (mixValue(h, v), ...);
+}
+
 // What an object itself draws: its picture, its fills, its text and the text's look.
 void mixContent(std::uint64_t& h, const DisplayObject& o);
 

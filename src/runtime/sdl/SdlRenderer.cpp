@@ -129,21 +129,11 @@ void SdlRenderer::changedWalk(const DisplayObject& o, const Affine& m, double al
   alpha *= o.alpha;
   if (alpha <= 0.002) return;
   std::uint64_t h = lookhash::kSeed;
-  lookhash::mixValue(h, m.a);
-  lookhash::mixValue(h, m.b);
-  lookhash::mixValue(h, m.c);
-  lookhash::mixValue(h, m.d);
-  lookhash::mixValue(h, m.tx);
-  lookhash::mixValue(h, m.ty);
-  lookhash::mixValue(h, alpha);
-  lookhash::mixValue(h, static_cast<const void*>(o.mask()));
-  lookhash::mixValue(h, o.dropShadow.has_value());
-  lookhash::mixValue(h, o.glow.has_value());
+  lookhash::mixValues(h, m.a, m.b, m.c, m.d, m.tx, m.ty, alpha, static_cast<const void*>(o.mask()),
+                      o.dropShadow.has_value(), o.glow.has_value());
   if (const DisplayObject* mk = o.mask()) {
     Affine mm = base_ * mk->worldMatrix();
-    lookhash::mixValue(h, mm.a);
-    lookhash::mixValue(h, mm.tx);
-    lookhash::mixValue(h, mm.ty);
+    lookhash::mixValues(h, mm.a, mm.tx, mm.ty);
   }
   Rect own = o.contentBounds();
   lookhash::mixContent(h, o);
