@@ -140,6 +140,21 @@ TEST(SoftFrame, ACopyAtAnotherSizeHasThePixelsSdlDrawsIntoATexture) {
   SDL_FreeSurface(out);
 }
 
+TEST(SoftFrame, TheRoomForStretchingGoesWhenNothingHasBeenStretchedForAWhile) {
+  softframe::Scratch scratch;
+  EXPECT_FALSE(scratch.releaseIdle(1000));
+  SDL_Surface* room = scratch.take(40, 30, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(room, nullptr);
+  scratch.give(room);
+  EXPECT_EQ(scratch.take(20, 10, SDL_PIXELFORMAT_ARGB8888), room) << "a smaller picture uses the same room";
+  scratch.give(room);
+  EXPECT_TRUE(scratch.releaseIdle(5999));
+  EXPECT_FALSE(scratch.releaseIdle(6000));
+  // Room larger than is worth keeping goes at once.
+  scratch.give(scratch.take(1000, 1000, SDL_PIXELFORMAT_ARGB8888));
+  EXPECT_FALSE(scratch.releaseIdle(6001));
+}
+
 TEST(SoftFrame, LeavesToSdlWhatItCannotRead) {
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGB888);
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(out);

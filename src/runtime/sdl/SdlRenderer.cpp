@@ -46,11 +46,12 @@ SdlRenderer::~SdlRenderer() {
 bool SdlRenderer::releaseHiddenPages() {
   const std::uint64_t now = SDL_GetTicks64();
   const bool fonts = text_.releaseIdle(SdlText::nowMs());
+  const bool room = scratch_.releaseIdle(SdlText::nowMs());
   return sprites_.releaseHidden(now, lastWalk_, [this](const void* t) {
            flush();
            dropCopiesOf(t);
          }) ||
-         fonts;
+         fonts || room;
 }
 
 void SdlRenderer::draw(const Stage& stage, int w, int h) {

@@ -9,6 +9,7 @@ namespace gq::softframe {
 namespace {
 
 constexpr std::size_t kScratchKept = 512u << 10;  // a stretched picture's room kept up to this
+constexpr std::uint64_t kScratchIdleMs = 5000;     // and for so long after its last use
 
 // A streaming texture, blended, whose pixels our loops take onto `frame`.
 bool readable(SDL_Texture* tex, const SDL_Surface* frame, Uint32& format, int& w, int& h) {
@@ -71,8 +72,18 @@ SDL_Surface* Scratch::take(int w, int h, Uint32 format) {
   return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
 }
 
+bool Scratch::releaseIdle(std::uint64_t now) {
+  now_ = now;
+  if (kept_ && givenAt_ + kScratchIdleMs <= now) {
+    SDL_FreeSurface(kept_);
+    kept_ = nullptr;
+  }
+  return kept_ != nullptr;
+}
+
 void Scratch::give(SDL_Surface* s) {
   if (!s) return;
+  givenAt_ = now_;
   if (static_cast<std::size_t>(s->pitch) * s->h > kScratchKept || (kept_ && kept_->w * kept_->h >= s->w * s->h)) {
     SDL_FreeSurface(s);
     return;

@@ -4,6 +4,8 @@
 // (streaming ones: on the software renderer they are its own surfaces, locked at no cost) and
 // leave everything else to SDL, saying so.
 
+#include <cstdint>
+
 #include <SDL.h>
 
 namespace gq::softframe {
@@ -20,9 +22,13 @@ class Scratch {
   // A surface of `format` with room for w × h pixels at its top left; hand it back when done.
   SDL_Surface* take(int w, int h, Uint32 format);
   void give(SDL_Surface* s);
+  // Lets the room go once nothing has been stretched for a few seconds (`now` in ms, on any
+  // steady clock); whether some is still kept.
+  bool releaseIdle(std::uint64_t now);
 
  private:
   SDL_Surface* kept_ = nullptr;
+  std::uint64_t givenAt_ = 0, now_ = 0;
 };
 
 // Draws `isrc` of `tex` onto `frame`, the surface the renderer `r` draws on while no texture is
