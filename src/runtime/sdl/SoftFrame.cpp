@@ -8,7 +8,7 @@ namespace gq::softframe {
 
 namespace {
 
-constexpr std::size_t kScratchKept = 512u << 10;  // a stretched picture's room kept up to this
+constexpr std::size_t kScratchKept = 256u << 10;  // a stretched picture's room kept up to this
 constexpr std::uint64_t kScratchIdleMs = 5000;     // and for so long after its last use
 
 // A streaming texture, blended, whose pixels our loops take onto `frame`.
