@@ -125,7 +125,6 @@ Script::Host::Window windowHooks(SdlWindow& window) {
   return hooks;
 }
 
-
 // What the game lives on, for the length of the run. None of it needs SDL started, so it is
 // made on a thread of its own while a window's SDL talks to the display.
 struct Session {

@@ -20,10 +20,8 @@ constexpr std::uint64_t kHotMs = 2000;
 constexpr std::size_t kTogetherBytes = 12u << 20;
 }  // namespace
 
-AtlasSprites::AtlasSprites(SDL_Renderer* r, const ClipLibrary& clips) : r_(r), clips_(clips) {
-  SDL_RendererInfo info;
-  lockable_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-}
+AtlasSprites::AtlasSprites(SDL_Renderer* r, const ClipLibrary& clips)
+    : r_(r), lockable_(softframe::drawsInSoftware(r)), clips_(clips) {}
 
 AtlasSprites::~AtlasSprites() { freeAll(nullptr); }
 

@@ -29,8 +29,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, const ClipLibrary& clips, SdlText& tex
   white_ = SDL_CreateTextureFromSurface(r_, s);
   SDL_FreeSurface(s);
   SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
-  SDL_RendererInfo info;
-  software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  software_ = softframe::drawsInSoftware(r_);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -44,9 +43,9 @@ SdlRenderer::~SdlRenderer() {
 }
 
 bool SdlRenderer::releaseHiddenPages() {
-  const std::uint64_t now = SDL_GetTicks64();
-  const bool fonts = text_.releaseIdle(SdlText::nowMs());
-  const bool room = scratch_.releaseIdle(SdlText::nowMs());
+  const std::uint64_t now = SDL_GetTicks64(), steady = SdlText::nowMs();
+  const bool fonts = text_.releaseIdle(steady);
+  const bool room = scratch_.releaseIdle(steady);
   return sprites_.releaseHidden(now, lastWalk_, [this](const void* t) {
            flush();
            dropCopiesOf(t);
@@ -120,7 +119,6 @@ void SdlRenderer::settleFill() {
   SDL_RenderFillRectF(r_, &fill);
   SDL_RenderSetClipRect(r_, clips_stack_.empty() ? nullptr : &clips_stack_.back());
 }
-
 
 // Every object's look (its place on the screen, opacity, picture, frame, text) and where it
 // shows, compared with the last frame: the box around everything that moved, came or went.
@@ -475,15 +473,19 @@ SDL_Texture* SdlRenderer::scaledCopy(const void* id, SDL_Texture* src, const SDL
     copyBytes_ -= oldest->second.bytes;
     copies_.erase(oldest);
   }
-  if (SDL_Texture* copy = software_ ? softframe::stretchedCopy(r_, src, rect, w, h) : nullptr) {
-    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-    copies_[key] = {copy, frameNo_, bytes};
-    copyBytes_ += bytes;
-    return copy;
-  }
-  SDL_Texture* copy = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  SDL_Texture* copy = software_ ? softframe::stretchedCopy(r_, src, rect, w, h) : nullptr;
+  if (!copy) copy = drawnCopy(src, rect, w, h);
   if (!copy) return nullptr;
   SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+  copies_[key] = {copy, frameNo_, bytes};
+  copyBytes_ += bytes;
+  return copy;
+}
+
+// The copy drawn by the renderer into a target texture of its own.
+SDL_Texture* SdlRenderer::drawnCopy(SDL_Texture* src, const SDL_Rect& rect, int w, int h) {
+  SDL_Texture* copy = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!copy) return nullptr;
   SDL_Texture* target = SDL_GetRenderTarget(r_);
   SDL_SetRenderTarget(r_, copy);
   SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
@@ -497,8 +499,6 @@ SDL_Texture* SdlRenderer::scaledCopy(const void* id, SDL_Texture* src, const SDL
   SDL_SetTextureBlendMode(src, mode);
   SDL_SetRenderTarget(r_, target);
   if (!clips_stack_.empty()) SDL_RenderSetClipRect(r_, &clips_stack_.back());
-  copies_[key] = {copy, frameNo_, bytes};
-  copyBytes_ += bytes;
   return copy;
 }
 
@@ -521,10 +521,11 @@ void SdlRenderer::flush() {
     if (batchTex_) SDL_QueryTexture(batchTex_, nullptr, nullptr, &tw, &th);
     cutFarTriangles(verts_, idx_, outW_, outH_, tw, th);
   }
-  if (!idx_.empty()) settleFill();
-  if (!idx_.empty())
+  if (!idx_.empty()) {
+    settleFill();
     SDL_RenderGeometry(r_, batchTex_, verts_.data(), static_cast<int>(verts_.size()), idx_.data(),
                        static_cast<int>(idx_.size()));
+  }
   verts_.clear();
   idx_.clear();
 }

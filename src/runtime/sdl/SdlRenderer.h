@@ -90,6 +90,7 @@ class SdlRenderer {
   void flush();
   // A copy of part of a texture scaled to w × h pixels, made once and kept while it is used.
   SDL_Texture* scaledCopy(const void* id, SDL_Texture* src, const SDL_Rect& rect, int w, int h);
+  SDL_Texture* drawnCopy(SDL_Texture* src, const SDL_Rect& rect, int w, int h);
   SDL_Surface* surfaceTarget_ = nullptr;
   SDL_Surface* frame_ = nullptr;  // the surface this frame draws on, when it can be drawn on directly
   softframe::Scratch scratch_;     // where pictures changing size are stretched before they are blended

@@ -207,30 +207,34 @@ std::uint64_t SdlText::nowMs() {
   return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+namespace {
+
+// Closes the fonts of `fonts` no text has asked for since `now` − kFontIdleMs, telling `closing`
+// of each first; whether any was.
+template <class Fonts, class Closing>
+bool closeIdle(Fonts& fonts, std::uint64_t now, Closing closing) {
+  bool closed = false;
+  for (auto it = fonts.begin(); it != fonts.end();) {
+    if (it->second.usedAt + kFontIdleMs > now) {
+      ++it;
+      continue;
+    }
+    if (it->second.font) {
+      closing(it->second.font);
+      TTF_CloseFont(it->second.font);
+    }
+    it = fonts.erase(it);
+    closed = true;
+  }
+  return closed;
+}
+
+}  // namespace
+
 bool SdlText::releaseIdle(std::uint64_t now) {
   if (inUse_) return !fonts_.empty() || !outlined_.empty();
-  bool closed = false;
-  for (auto it = fonts_.begin(); it != fonts_.end();) {
-    if (it->second.usedAt + kFontIdleMs <= now) {
-      if (it->second.font) {
-        opened_.erase(it->second.font);
-        TTF_CloseFont(it->second.font);
-      }
-      it = fonts_.erase(it);
-      closed = true;
-    } else {
-      ++it;
-    }
-  }
-  for (auto it = outlined_.begin(); it != outlined_.end();) {
-    if (it->second.usedAt + kFontIdleMs <= now) {
-      if (it->second.font) TTF_CloseFont(it->second.font);
-      it = outlined_.erase(it);
-      closed = true;
-    } else {
-      ++it;
-    }
-  }
+  const bool plain = closeIdle(fonts_, now, [this](TTF_Font* f) { opened_.erase(f); });
+  [[maybe_unused]] const bool closed = closeIdle(outlined_, now, [](TTF_Font*) {}) || plain;
 #if defined(__GLIBC__)
   // What the faces held lies among small blocks of the heap: handed back to the system, or
   // the process keeps it.
@@ -352,6 +356,12 @@ TTF_Font* SdlText::open(const Face& fc, int px) {
   return rw ? TTF_OpenFontIndexRW(rw, 1, px, fc.index) : nullptr;
 }
 
+void SdlText::setUp(TTF_Font* font, const Face& fc, const std::string& faceName) {
+  if (fc.synthBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+  TTF_SetFontScriptName(font, scriptInfo(faceName).hbScript);
+  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+}
+
 TTF_Font* SdlText::font(const std::string& faceName, bool bold, int px) {
   px = std::clamp(px, 4, 512);
   auto key = std::make_tuple(faceName, bold, px);
@@ -369,11 +379,7 @@ TTF_Font* SdlText::font(const std::string& faceName, bool bold, int px) {
     fc = faces_[std::make_pair(faceName, bold)] = shippedFace(bold);
     font = open(fc, px);
   }
-  if (font) {
-    if (fc.synthBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    TTF_SetFontScriptName(font, scriptInfo(faceName).hbScript);
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  }
+  if (font) setUp(font, fc, faceName);
   // Never dropped while a text is being laid out: runs hold these pointers.
   if (fonts_.size() > 96 && !inUse_) closeAll();
   fonts_[key] = {font, now};
@@ -399,13 +405,11 @@ TTF_Font* SdlText::outlined(TTF_Font* font, int outline) {
     if (oldest->second.font) TTF_CloseFont(oldest->second.font);
     outlined_.erase(oldest);
   }
-  // Set up as font() sets up its fonts: the face it settled on, its style, script and hinting.
+  // The face font() settled on, set up as font() sets up its fonts.
   const Face& fc = face(faceName, bold);
   TTF_Font* ring = open(fc, px);
   if (ring) {
-    if (fc.synthBold) TTF_SetFontStyle(ring, TTF_STYLE_BOLD);
-    TTF_SetFontScriptName(ring, scriptInfo(faceName).hbScript);
-    TTF_SetFontHinting(ring, TTF_HINTING_LIGHT);
+    setUp(ring, fc, faceName);
     TTF_SetFontOutline(ring, outline);
   }
   outlined_[key] = {ring, now};

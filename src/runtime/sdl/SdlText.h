@@ -83,6 +83,8 @@ class SdlText : public TextEngine {
   // then the fill of each text would draw every letter afresh each time (nine times the cost
   // of a score counting up). Null when it does not open.
   TTF_Font* outlined(TTF_Font* font, int outline);
+  // A font just opened on `fc` for the face `faceName` names: its style, script and hinting.
+  void setUp(TTF_Font* font, const Face& fc, const std::string& faceName);
 
   // Text falls back, letter by letter, from the format's face to the face of the letter's own
   // script (then to any script face that holds it); a stretch of letters drawn by one font is
@@ -124,7 +126,7 @@ class SdlText : public TextEngine {
   std::map<std::pair<std::string, bool>, Face> faces_;
   struct Open {
     TTF_Font* font = nullptr;
-    std::uint64_t usedAt = 0;  // SDL's ticks when a text last asked for it
+    std::uint64_t usedAt = 0;  // when a text last asked for it (nowMs())
   };
   std::map<std::tuple<std::string, bool, int>, Open> fonts_;
   std::map<TTF_Font*, std::tuple<std::string, bool, int>> opened_;  // what each of fonts_ is

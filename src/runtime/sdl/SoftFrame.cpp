@@ -11,6 +11,9 @@ namespace {
 constexpr std::size_t kScratchKept = 256u << 10;  // a stretched picture's room kept up to this
 constexpr std::uint64_t kScratchIdleMs = 5000;     // and for so long after its last use
 
+// The formats of the pictures whose pixels are read here: alpha in the top byte.
+bool readableFormat(Uint32 format) { return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888; }
+
 // A streaming texture, blended, whose pixels our loops take onto `frame`.
 bool readable(SDL_Texture* tex, const SDL_Surface* frame, Uint32& format, int& w, int& h) {
   int access;
@@ -156,10 +159,14 @@ bool blend(SDL_Renderer* r, SDL_Surface* frame, SDL_Texture* tex, const SDL_Rect
   return drawn;
 }
 
+bool drawsInSoftware(SDL_Renderer* r) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
 SDL_Texture* textureOf(SDL_Renderer* r, SDL_Surface* s, bool readable) {
   const Uint32 format = s->format->format;
-  if (!readable || (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_ABGR8888))
-    return SDL_CreateTextureFromSurface(r, s);
+  if (!readable || !readableFormat(format)) return SDL_CreateTextureFromSurface(r, s);
   // The software renderer's textures are its surfaces: one that can be locked costs nothing more.
   SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
   if (t && SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) != 0) {
@@ -174,8 +181,7 @@ SDL_Texture* stretchedCopy(SDL_Renderer* r, SDL_Texture* src, const SDL_Rect& re
   int access, tw, th;
   SDL_ScaleMode scaleMode;
   if (!src || SDL_QueryTexture(src, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
-      (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_ABGR8888) ||
-      SDL_GetTextureScaleMode(src, &scaleMode) != 0)
+      !readableFormat(format) || SDL_GetTextureScaleMode(src, &scaleMode) != 0)
     return nullptr;
   SDL_Texture* copy = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
   if (!copy) return nullptr;

@@ -40,6 +40,10 @@ class Scratch {
 bool blend(SDL_Renderer* r, SDL_Surface* frame, SDL_Texture* tex, const SDL_Rect& isrc, const SDL_Rect& idst,
            const SDL_Rect* clip, SDL_Color c, Scratch& scratch, const Uint32* under = nullptr);
 
+// Whether `r` is SDL's software renderer, the one whose frame and textures the functions here
+// draw on and read.
+bool drawsInSoftware(SDL_Renderer* r);
+
 // A texture of `s`'s pixels: on the software renderer (`readable`), for a surface whose alpha is
 // in its top byte, a streaming one the functions here can read; else SDL's own.
 SDL_Texture* textureOf(SDL_Renderer* r, SDL_Surface* s, bool readable);
