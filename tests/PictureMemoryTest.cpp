@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -74,6 +75,52 @@ TEST_F(PictureMemory, APictureThatHasGoneIsLetGoOfBeforeTheNextPageIsDecoded) {
   show(*c);
   frame();
   EXPECT_GE(draw->picturesHeld(), bytes(*a) + bytes(*b) + bytes(*c));
+}
+
+TEST_F(PictureMemory, AHiddenPictureCutAheadWaitsCompressedAndShowsUnchanged) {
+  auto any = picture(1.0, 100);
+  ASSERT_TRUE(any);
+  Bitmap* first = show(*any);
+  frame();
+  const double scale = draw->atlasScale();
+  s.stage.removeChild(first);
+  frame();
+  // Two pictures on a page not decoded yet, the second hidden: it is cut with the first, ahead
+  // of showing.
+  std::optional<int> a, b;
+  const auto& images = s.clips.images();
+  for (std::size_t i = 0; i < images.size() && !b; ++i) {
+    auto at = images[i].at.find(scale);
+    if (at == images[i].at.end() || images[i].bounds.w < 100 || images[i].bounds.h < 100 ||
+        at->second.page == page(*any, scale))
+      continue;
+    if (!a) a = static_cast<int>(i);
+    else if (at->second.page == page(*a, scale)) b = static_cast<int>(i);
+  }
+  ASSERT_TRUE(a && b) << "no two pictures on one page";
+  show(*a);
+  Bitmap* hidden = show(*b);
+  hidden->visible = false;
+  frame();
+  EXPECT_GE(draw->picturesHeld(), bytes(*a));
+  EXPECT_LT(draw->picturesHeld(), bytes(*a) + bytes(*b) / 2);
+  const int decodes = draw->pagesDecoded();
+
+  hidden->visible = true;
+  frame();
+  EXPECT_EQ(draw->pagesDecoded(), decodes);
+
+  // The same stage drawn by a renderer that cut both from the page.
+  SDL_Surface* other = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(other);
+  {
+    SdlRenderer fresh(r, s.clips, text);
+    fresh.draw(s.stage, other->w, other->h);
+    SDL_RenderFlush(r);
+  }
+  EXPECT_EQ(std::memcmp(surface->pixels, other->pixels, static_cast<std::size_t>(surface->pitch) * surface->h), 0);
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(other);
 }
 
 }  // namespace

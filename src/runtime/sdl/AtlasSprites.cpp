@@ -2,10 +2,12 @@
 
 #include <SDL_image.h>
 
+#include "runtime/sdl/PixelPack.h"
 #include "runtime/sdl/SdlFiles.h"
 #include "runtime/sdl/SoftFrame.h"
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 
 namespace gq {
@@ -18,6 +20,12 @@ constexpr std::uint64_t kKeepMs = 3000;
 constexpr std::uint64_t kHotMs = 2000;
 // At most this many bytes of pages wanted by one frame are decoded side by side.
 constexpr std::size_t kTogetherBytes = 12u << 20;
+// Pictures smaller than this are not worth shedding.
+constexpr std::size_t kShedMinBytes = 16u << 10;
+// From this size (a background), a picture not kept at hand is shed without a compressed copy,
+// to be cut again from its page should it change size; below it, or kept at hand, only a
+// picture whose pixels can be read is shed, kept compressed.
+constexpr std::size_t kShedPageBytes = 3u << 19;
 }  // namespace
 
 AtlasSprites::AtlasSprites(SDL_Renderer* r, const ClipLibrary& clips)
@@ -100,6 +108,7 @@ void AtlasSprites::decodeTogether(const std::vector<int>& pages) {
       pages_[page].pixels = nullptr;
     }
   std::vector<SDL_Surface*> out(todo.size(), nullptr);
+  decodes_ += static_cast<int>(todo.size());
   std::vector<std::thread> workers;
   for (std::size_t i = 1; i < todo.size(); ++i)
     workers.emplace_back([this, &out, &todo, i] { out[i] = decode(files_[todo[i]]); });
@@ -122,33 +131,51 @@ SDL_Surface* AtlasSprites::pageSurface(int page, std::uint64_t now) {
       }
     p.pixels = decode(files_[page]);
     p.failed = !p.pixels;
+    ++decodes_;
   }
   p.cutAt = now;
   return p.pixels;
 }
 
-void AtlasSprites::cut(int image, std::uint64_t now) {
+void AtlasSprites::cut(int image, std::uint64_t now, bool ahead) {
   Sprite& s = sprites_[image];
   const ClipLibrary::AtlasRect* at = rects_[image];
   // A page still on its way: nothing is cut, and the picture is asked for again.
-  if (at && !pageThere(at->page)) return;
+  if (at && s.packed.empty() && !pageThere(at->page)) return;
   s.tried = true;
   s.shed = false;
+  s.ahead = false;
   s.shownAt = now;
   s.shownWalk = walk_;
   if (!at || at->w <= 0 || at->h <= 0) return;
+  if (!s.packed.empty()) {
+    s.tex = unpack(s);
+    if (s.tex) {
+      SDL_SetTextureBlendMode(s.tex, SDL_BLENDMODE_BLEND);
+      return;
+    }
+    std::vector<unsigned char>().swap(s.packed);  // cut from the page instead
+  }
   SDL_Surface* page = pageSurface(at->page, now);
   if (!page) return;
   SDL_Surface* piece = SDL_CreateRGBSurfaceWithFormat(0, at->w, at->h, page->format->BitsPerPixel, page->format->format);
   if (!piece) return;
   SDL_Rect src{at->x, at->y, at->w, at->h};
   SDL_BlitSurface(page, &src, piece, nullptr);
+  s.w = at->w;
+  s.h = at->h;
+  // What does not show yet waits compressed, the way a shed picture does.
+  if (ahead && lockable_ && softframe::readableFormat(piece->format->format) &&
+      static_cast<std::size_t>(s.w) * s.h * 4 >= kShedMinBytes && pack(s, piece->pixels, piece->pitch, piece->format->format)) {
+    s.shed = true;
+    s.ahead = true;
+    SDL_FreeSurface(piece);
+    return;
+  }
   s.tex = softframe::textureOf(r_, piece, lockable_);
   SDL_FreeSurface(piece);
   if (!s.tex) return;
   SDL_SetTextureBlendMode(s.tex, SDL_BLENDMODE_BLEND);
-  s.w = at->w;
-  s.h = at->h;
 }
 
 const AtlasSprites::Sprite* AtlasSprites::get(int image, std::uint64_t now) {
@@ -156,15 +183,19 @@ const AtlasSprites::Sprite* AtlasSprites::get(int image, std::uint64_t now) {
   Sprite& s = sprites_[image];
   if (!s.tried) cut(image, now);
   s.shownAt = now;
+  s.drawnAt = now;
   s.shownWalk = walk_;
   return s.tex || s.shed ? &s : nullptr;
 }
 
 const AtlasSprites::Sprite* AtlasSprites::recut(int image, std::uint64_t now) {
   if (image < 0 || static_cast<std::size_t>(image) >= sprites_.size()) return nullptr;
-  if (sprites_[image].shed) {
+  Sprite& s = sprites_[image];
+  if (s.shed) {
+    // Wanted at another size than its copy's, unless it is only showing for the first time.
+    const bool again = !s.ahead;
     cut(image, now);
-    sprites_[image].recutAt = now;
+    if (again) s.recutAt = now;
   }
   return get(image, now);
 }
@@ -173,11 +204,75 @@ void AtlasSprites::shed(int image, std::uint64_t now) {
   if (image < 0 || static_cast<std::size_t>(image) >= sprites_.size()) return;
   Sprite& s = sprites_[image];
   if (!s.tex || (s.recutAt && now - s.recutAt < kKeepMs)) return;
-  // What is kept at hand is to be drawn at any moment at any size, without a decode.
-  if (std::binary_search(clips_.atHand().begin(), clips_.atHand().end(), image)) return;
+  const std::size_t bytes = static_cast<std::size_t>(s.w) * s.h * 4;
+  if (bytes < kShedMinBytes) return;
+  if (s.packed.empty()) {
+    // What is kept at hand is to be drawn at any moment at any size without a decode; so is,
+    // cheaply, what is not large.
+    const bool atHand = std::binary_search(clips_.atHand().begin(), clips_.atHand().end(), image);
+    Uint32 format;
+    int access;
+    if ((atHand || bytes < kShedPageBytes) && SDL_QueryTexture(s.tex, &format, &access, nullptr, nullptr) == 0 &&
+        access == SDL_TEXTUREACCESS_STREAMING && softframe::readableFormat(format)) {
+      // Its pixels can be read: kept compressed, once this walk's share of compressing allows.
+      if (packBudget_ == 0 || !pack(s)) return;
+      packBudget_ -= std::min(packBudget_, bytes);
+    } else if (atHand || bytes < kShedPageBytes) {
+      return;
+    }
+  }
   SDL_DestroyTexture(s.tex);
   s.tex = nullptr;
   s.shed = true;
+}
+
+bool AtlasSprites::pack(Sprite& s) {
+  Uint32 format;
+  void* pixels;
+  int pitch;
+  if (SDL_QueryTexture(s.tex, &format, nullptr, nullptr, nullptr) != 0 ||
+      SDL_LockTexture(s.tex, nullptr, &pixels, &pitch) != 0)
+    return false;
+  const bool ok = pack(s, pixels, pitch, format);
+  SDL_UnlockTexture(s.tex);
+  return ok;
+}
+
+bool AtlasSprites::pack(Sprite& s, const void* pixels, int pitch, Uint32 format) {
+  const std::size_t row = static_cast<std::size_t>(s.w) * 4, size = row * s.h;
+  std::vector<unsigned char> rows;
+  const unsigned char* from = static_cast<const unsigned char*>(pixels);
+  if (static_cast<std::size_t>(pitch) != row) {
+    rows.resize(size);
+    for (int y = 0; y < s.h; ++y) std::memcpy(rows.data() + y * row, from + static_cast<std::size_t>(y) * pitch, row);
+    from = rows.data();
+  }
+  s.packed = pixelpack::pack(from, size);
+  s.format = format;
+  return !s.packed.empty();
+}
+
+SDL_Texture* AtlasSprites::unpack(const Sprite& s) const {
+  SDL_Texture* t = SDL_CreateTexture(r_, s.format, SDL_TEXTUREACCESS_STREAMING, s.w, s.h);
+  if (!t) return nullptr;
+  void* pixels;
+  int pitch;
+  bool ok = false;
+  if (SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+    const std::size_t row = static_cast<std::size_t>(s.w) * 4, size = row * s.h;
+    std::vector<unsigned char> rows(static_cast<std::size_t>(pitch) == row ? 0 : size);
+    unsigned char* to = rows.empty() ? static_cast<unsigned char*>(pixels) : rows.data();
+    ok = pixelpack::unpack(s.packed, to, size);
+    if (ok && !rows.empty())
+      for (int y = 0; y < s.h; ++y)
+        std::memcpy(static_cast<unsigned char*>(pixels) + static_cast<std::size_t>(y) * pitch, rows.data() + y * row, row);
+    SDL_UnlockTexture(t);
+  }
+  if (!ok) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  return t;
 }
 
 void AtlasSprites::shown(int image, std::uint64_t now) {
@@ -233,14 +328,16 @@ void AtlasSprites::cutWanted(const std::vector<int>& wanted, const std::vector<c
     for (int image : wanted)
       if (this->wanted(image) && rects_[image]->page == static_cast<int>(page)) cut(image, now);
     for (int image : ahead)
-      if (this->wanted(image) && rects_[image]->page == static_cast<int>(page)) cut(image, now);
+      if (this->wanted(image) && rects_[image]->page == static_cast<int>(page)) cut(image, now, true);
   }
 }
 
 std::size_t AtlasSprites::bytesHeld() const {
   std::size_t bytes = 0;
-  for (const Sprite& s : sprites_)
+  for (const Sprite& s : sprites_) {
     if (s.tex) bytes += static_cast<std::size_t>(s.w) * s.h * 4;
+    bytes += s.packed.size();
+  }
   return bytes;
 }
 
@@ -253,6 +350,7 @@ void AtlasSprites::letGo(Sprite& s, const Dropping& dropping) {
   s.tried = false;
   s.shed = false;
   s.recutAt = 0;
+  std::vector<unsigned char>().swap(s.packed);
 }
 
 std::vector<std::uint64_t> AtlasSprites::latestByPage(std::uint64_t Sprite::*when) const {
@@ -283,6 +381,15 @@ bool AtlasSprites::releaseHidden(std::uint64_t now, std::uint64_t lastWalk, cons
     // Shown in the last frame drawn: it still shows, however long ago that was.
     if (shown >= lastWalk || now - shown < kKeepMs) {
       pending = pending || ((s.tex || s.shed) && shown < lastWalk);
+      if (s.tex && !s.packed.empty()) {
+        if (now - s.drawnAt >= kKeepMs && now - s.recutAt >= kKeepMs) {
+          SDL_DestroyTexture(s.tex);
+          s.tex = nullptr;
+          s.shed = true;
+        } else {
+          pending = true;
+        }
+      }
       continue;
     }
     letGo(s, dropping);

@@ -41,9 +41,15 @@ class AtlasSprites {
     int w = 0, h = 0;
     bool tried = false;           // cut (or found impossible) since it was last let go
     bool shed = false;            // let go of while a copy of it at another size is drawn instead
+    bool ahead = false;           // cut, compressed, before it showed: not drawn yet
     std::uint64_t shownAt = 0;    // when it last showed (ms)
     std::uint64_t shownWalk = 0;  // the walk it last showed in
     std::uint64_t recutAt = 0;    // when it was last cut again after being shed (ms)
+    std::uint64_t drawnAt = 0;    // when it was last drawn (ms)
+    // Its pixels compressed, kept from its first shedding on: it is cut again from these
+    // rather than from a decoded page. Empty when its texture cannot be read.
+    std::vector<unsigned char> packed;
+    Uint32 format = 0;  // the pixel format of `packed`
   };
   // Image `image`'s picture in the bucket, cut at once if need be; null when it has none. A
   // shed picture comes without a texture.
@@ -53,9 +59,14 @@ class AtlasSprites {
   // Lets go of the picture's pixels while only a copy of it is drawn, unless the library keeps
   // it at hand or it was cut again lately: a picture that moves by fractions of a pixel (a
   // shaking board) wants copies of neighbouring sizes in turn, and is kept whole while it does.
+  // What can be read is kept compressed, to be cut again from that at once when wanted at
+  // another size; else only a picture as large as the window goes, cut again from its page.
   void shed(int image, std::uint64_t now);
   // A new walk of the frame to be drawn begins.
-  void newWalk() { ++walk_; }
+  void newWalk() {
+    ++walk_;
+    packBudget_ = kPackPerWalk;
+  }
   // The image shows in the frame being walked.
   void shown(int image, std::uint64_t now);
   // The image shows in the frame about to be drawn and is not cut yet.
@@ -68,10 +79,14 @@ class AtlasSprites {
   // decode.
   void cutWanted(const std::vector<int>& wanted, const std::vector<const DisplayObject*>& roots, std::uint64_t now);
   // Lets go of the pictures of pages nothing of which has shown for a few seconds (or since
-  // `lastWalk`), and of the decoded page when nothing was cut from it lately. True while something is still to go.
+  // `lastWalk`), and of the decoded page when nothing was cut from it lately; a picture kept
+  // compressed too and not drawn for a few seconds waits compressed only. True while something
+  // is still to go.
   bool releaseHidden(std::uint64_t now, std::uint64_t lastWalk, const Dropping& dropping);
-  // The bytes the cut pictures hold.
+  // The bytes the cut pictures hold, compressed ones included.
   std::size_t bytesHeld() const;
+  // The pages decoded so far.
+  int pagesDecoded() const { return decodes_; }
 
  private:
   struct Page {
@@ -87,13 +102,19 @@ class AtlasSprites {
   void decodeTogether(const std::vector<int>& pages);
   // The bytes page `page` takes decoded, from its file's header; 0 when decoded already or unknown.
   std::size_t pageBytes(int page) const;
-  void cut(int image, std::uint64_t now);
+  // Cuts a picture; one cut `ahead` of showing is kept compressed when it can be.
+  void cut(int image, std::uint64_t now, bool ahead = false);
   void freeAll(const Dropping& dropping);
   void collect(const DisplayObject& o, std::vector<int>& out) const;
   // Lets go at once of the pictures of pages nothing of which shows in the walk under way.
   void releaseUnseen();
   // Lets go of a picture's pixels (telling `dropping`); it is cut again when next drawn.
   static void letGo(Sprite& s, const Dropping& dropping);
+  // The picture's pixels (of a texture that can be locked) compressed into `packed`.
+  static bool pack(Sprite& s);
+  static bool pack(Sprite& s, const void* pixels, int pitch, Uint32 format);
+  // A texture made from `packed`; null when that fails.
+  SDL_Texture* unpack(const Sprite& s) const;
   // By page, the latest `when` of its cut pictures.
   std::vector<std::uint64_t> latestByPage(std::uint64_t Sprite::*when) const;
 
@@ -103,6 +124,11 @@ class AtlasSprites {
   PageSource source_;
   Dropping dropping_;  // told of each picture that goes
   std::uint64_t walk_ = 0;
+  // Bytes of pictures compressed per walk at most: the pictures of a new screen are shed over
+  // a few frames rather than all in its second one.
+  static constexpr std::size_t kPackPerWalk = 2u << 20;
+  std::size_t packBudget_ = kPackPerWalk;
+  int decodes_ = 0;
   double scale_ = 0;
   std::vector<std::string> files_;
   std::vector<Page> pages_;

@@ -19,7 +19,6 @@ constexpr std::size_t kTextCacheSize = 256;
 constexpr std::size_t kTextCacheBytes = 1u << 20;
 constexpr std::size_t kCopyBytes = 8u << 20;
 constexpr SDL_Color kBackdrop{8, 10, 24, 255};  // under everything, where nothing is drawn
-constexpr std::size_t kShedBytes = 3u << 19;
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* r, const ClipLibrary& clips, SdlText& text)
@@ -583,9 +582,9 @@ void SdlRenderer::drawBitmap(const Bitmap& b, const Affine& m, double alpha, con
     if (!sp) return;
     quad(sp->tex, m, b.bounds, whole, {sp->w, sp->h}, alpha, tint, {255, 255, 255, 255}, sp);
   }
-  // A picture as large as the window drawn from its copy at the window's size: the copy is
-  // enough, and the picture goes until something else is asked of it.
-  if (copyUsed_ && sp->tex && static_cast<std::size_t>(sp->w) * sp->h * 4 >= kShedBytes) sprites_.shed(b.image, lastWalk_);
+  // A picture drawn from its copy at the window's size: the copy is enough, and the picture
+  // goes until something else is asked of it.
+  if (copyUsed_ && sp->tex) sprites_.shed(b.image, lastWalk_);
 }
 
 void SdlRenderer::drawShape(const Shape& s, const Affine& m, double alpha, const Tint& tint) {

@@ -11,9 +11,6 @@ namespace {
 constexpr std::size_t kScratchKept = 256u << 10;  // a stretched picture's room kept up to this
 constexpr std::uint64_t kScratchIdleMs = 5000;     // and for so long after its last use
 
-// The formats of the pictures whose pixels are read here: alpha in the top byte.
-bool readableFormat(Uint32 format) { return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888; }
-
 // A streaming texture, blended, whose pixels our loops take onto `frame`.
 bool readable(SDL_Texture* tex, const SDL_Surface* frame, Uint32& format, int& w, int& h) {
   int access;
@@ -158,6 +155,8 @@ bool blend(SDL_Renderer* r, SDL_Surface* frame, SDL_Texture* tex, const SDL_Rect
   SDL_UnlockTexture(tex);
   return drawn;
 }
+
+bool readableFormat(Uint32 format) { return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888; }
 
 bool drawsInSoftware(SDL_Renderer* r) {
   SDL_RendererInfo info;

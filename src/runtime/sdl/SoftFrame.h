@@ -44,6 +44,9 @@ bool blend(SDL_Renderer* r, SDL_Surface* frame, SDL_Texture* tex, const SDL_Rect
 // draw on and read.
 bool drawsInSoftware(SDL_Renderer* r);
 
+// The formats of the pictures whose pixels are read here: alpha in the top byte.
+bool readableFormat(Uint32 format);
+
 // A texture of `s`'s pixels: on the software renderer (`readable`), for a surface whose alpha is
 // in its top byte, a streaming one the functions here can read; else SDL's own.
 SDL_Texture* textureOf(SDL_Renderer* r, SDL_Surface* s, bool readable);
