@@ -19,6 +19,8 @@ constexpr std::size_t kTextCacheSize = 256;
 constexpr std::size_t kTextCacheBytes = 1u << 20;
 constexpr std::size_t kCopyBytes = 8u << 20;
 constexpr SDL_Color kBackdrop{8, 10, 24, 255};  // under everything, where nothing is drawn
+// How long after the last picture drawn from a copy a pixel off it is drawn again at its size.
+constexpr std::uint64_t kSettleMs = 100;
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* r, const ClipLibrary& clips, SdlText& text)
@@ -42,7 +44,7 @@ SdlRenderer::~SdlRenderer() {
 }
 
 bool SdlRenderer::releaseHiddenPages() {
-  const std::uint64_t now = SDL_GetTicks64(), steady = SdlText::nowMs();
+  const std::uint64_t now = ticks_(), steady = SdlText::nowMs();
   const bool fonts = text_.releaseIdle(steady);
   const bool room = scratch_.releaseIdle(steady);
   return sprites_.releaseHidden(now, lastWalk_, [this](const void* t) {
@@ -50,6 +52,12 @@ bool SdlRenderer::releaseHiddenPages() {
            dropCopiesOf(t);
          }) ||
          fonts || room;
+}
+
+double SdlRenderer::redoIn() const {
+  if (redo_.empty()) return -1;
+  const std::uint64_t now = ticks_();
+  return now >= redoAt_ ? 0 : static_cast<double>(redoAt_ - now);
 }
 
 void SdlRenderer::draw(const Stage& stage, int w, int h) {
@@ -71,6 +79,13 @@ void SdlRenderer::draw(const Stage& stage, int w, int h) {
   Rect dirty{0, 0, static_cast<double>(w), static_cast<double>(h)};
   if (incremental_ && software_ && !fullNext_) dirty = changedArea(stage);
   else changedArea(stage);  // keeps the record of what shows up to date
+  // What was drawn from copies a pixel off, once it has held still for a moment.
+  redoing_ = {};
+  if (!redo_.empty() && lastWalk_ >= redoAt_) {
+    redoing_ = redo_;
+    redo_ = {};
+    dirty = dirty.united(redoing_);
+  }
   releaseHiddenPages();
   std::vector<const DisplayObject*> roots;
   if (!wanted_.empty())
@@ -160,7 +175,7 @@ void SdlRenderer::changedWalk(const DisplayObject& o, const Affine& m, double al
 }
 
 Rect SdlRenderer::changedArea(const Stage& stage) {
-  const std::uint64_t shownNow = SDL_GetTicks64();
+  const std::uint64_t shownNow = ticks_();
   lastWalk_ = shownNow;
   sprites_.newWalk();
   seenNext_.clear();
@@ -390,10 +405,20 @@ bool SdlRenderer::quad(SDL_Texture* tex, const Affine& m, const Rect& r, const S
       int w = static_cast<int>(std::lround(dst.x + dst.w)) - x0, h = static_cast<int>(std::lround(dst.y + dst.h)) - y0;
       if (w <= 0 || h <= 0) return true;
       if (w != isrc.w || h != isrc.h) {
-        if (SDL_Texture* copy = scaledCopy(id ? id : tex, tex, isrc, w, h)) {
+        // A copy a pixel off only while a picture moves in the window's frames; once nothing
+        // has been drawn so for a moment, what was is drawn again as it would be without.
+        const Rect at{static_cast<double>(x0), static_cast<double>(y0), static_cast<double>(w), static_cast<double>(h)};
+        nearUsed_ = false;
+        mayNear_ = incremental_ && redoing_.intersected(at).empty();
+        if (SDL_Texture* copy = scaledCopy(id ? id : tex, tex, isrc, w, h, dst.w, dst.h)) {
           tex = copy;
           isrc = {0, 0, w, h};
           copyUsed_ = true;
+          if (nearUsed_) {
+            redo_ = redo_.united({static_cast<double>(x0 - 1), static_cast<double>(y0 - 1), static_cast<double>(w + 2),
+                                  static_cast<double>(h + 2)});
+            redoAt_ = lastWalk_ + kSettleMs;
+          }
         }
       }
       if (!tex) return false;
@@ -445,21 +470,36 @@ bool SdlRenderer::quad(SDL_Texture* tex, const Affine& m, const Rect& r, const S
   return true;
 }
 
-SDL_Texture* SdlRenderer::scaledCopy(const void* id, SDL_Texture* src, const SDL_Rect& rect, int w, int h) {
+SDL_Texture* SdlRenderer::scaledCopy(const void* id, SDL_Texture* src, const SDL_Rect& rect, int& w, int& h, float fw,
+                                     float fh) {
   CopyKey key{id, rect.x, rect.y, rect.w, rect.h, w, h};
   auto it = copies_.find(key);
   if (it != copies_.end()) {
     it->second.lastFrame = frameNo_;
     return it->second.tex;
   }
-  if (!src) return nullptr;
   // Only a size seen in the frame before is worth a copy: a growing or shrinking picture
   // changes size at every frame.
   auto seen = seen_.find(key);
   if (seen == seen_.end() || seen->second + 1 < frameNo_) {
-    seen_[key] = frameNo_;
+    // A picture moved by a fraction of a pixel, at its size, covers a pixel more or less
+    // (a shaking board, a falling tile): drawn from its copy a pixel off while it moves, and
+    // at its own size once it has held still for a moment.
+    for (int dh = -1; dh <= 1 && mayNear_; ++dh)
+      for (int dw = -1; dw <= 1; ++dw) {
+        auto near = copies_.find(CopyKey{id, rect.x, rect.y, rect.w, rect.h, w + dw, h + dh});
+        if ((dw || dh) && near != copies_.end() && near->second.fw == fw && near->second.fh == fh) {
+          near->second.lastFrame = frameNo_;
+          w += dw;
+          h += dh;
+          nearUsed_ = true;
+          return near->second.tex;
+        }
+      }
+    if (src) seen_[key] = frameNo_;
     return nullptr;
   }
+  if (!src) return nullptr;
   seen_.erase(seen);
   std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
   if (bytes > kCopyBytes / 2) return nullptr;
@@ -476,7 +516,7 @@ SDL_Texture* SdlRenderer::scaledCopy(const void* id, SDL_Texture* src, const SDL
   if (!copy) copy = drawnCopy(src, rect, w, h);
   if (!copy) return nullptr;
   SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-  copies_[key] = {copy, frameNo_, bytes};
+  copies_[key] = {copy, frameNo_, bytes, fw, fh};
   copyBytes_ += bytes;
   return copy;
 }

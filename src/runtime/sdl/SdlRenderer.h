@@ -45,6 +45,12 @@ class SdlRenderer {
   void setIncremental(bool on) { incremental_ = on; }
   // The next frame is drawn whole (after the window was exposed or resized).
   void redrawAll() { fullNext_ = true; }
+  // The clock (ms) by which pictures are let go of and what moved is drawn again: SDL's ticks
+  // unless a test sets its own.
+  void setTicks(std::function<std::uint64_t()> ticks) { ticks_ = std::move(ticks); }
+  // In how many milliseconds part of the frame shown wants drawing again as it is (what moved
+  // was drawn from copies a pixel off), 0 now; -1 when none does.
+  double redoIn() const;
   // The surface a software renderer made with SDL_CreateSoftwareRenderer draws on, so that
   // pictures can be blended onto it directly (a window's renderer finds its window's surface).
   void setTargetSurface(SDL_Surface* s) { surfaceTarget_ = s; }
@@ -90,8 +96,10 @@ class SdlRenderer {
   bool quad(SDL_Texture* tex, const Affine& m, const Rect& r, const SDL_FRect& src, SDL_Point texSize, double alpha,
             const Tint& tint, SDL_Color base = {255, 255, 255, 255}, const void* id = nullptr);
   void flush();
-  // A copy of part of a texture scaled to w × h pixels, made once and kept while it is used.
-  SDL_Texture* scaledCopy(const void* id, SDL_Texture* src, const SDL_Rect& rect, int w, int h);
+  // A copy of part of a texture scaled to w × h pixels (`fw` × `fh` before rounding), made once
+  // and kept while it is used; or, for a frame, a copy a pixel larger or smaller at the same
+  // scale, whose size then comes back in `w` and `h`.
+  SDL_Texture* scaledCopy(const void* id, SDL_Texture* src, const SDL_Rect& rect, int& w, int& h, float fw, float fh);
   SDL_Texture* drawnCopy(SDL_Texture* src, const SDL_Rect& rect, int w, int h);
   SDL_Surface* surfaceTarget_ = nullptr;
   SDL_Surface* frame_ = nullptr;  // the surface this frame draws on, when it can be drawn on directly
@@ -103,6 +111,12 @@ class SdlRenderer {
   Uint32 fillPixel_ = 0;
   void dropCopiesOf(const void* src);
   bool copyUsed_ = false;  // the last quad drew from a scaled copy
+  bool nearUsed_ = false;  // ... of a size a pixel off
+  bool mayNear_ = false;   // the picture being drawn may be drawn so
+  Rect redo_;              // drawn from copies a pixel off: to be drawn again,
+  std::uint64_t redoAt_ = 0;  // from then on (ms)
+  std::function<std::uint64_t()> ticks_ = [] { return SDL_GetTicks64(); };
+  Rect redoing_;           // being drawn again in this frame
   void pushClip(const Rect& px);
   void popClip();
   double chooseScale(const Stage& stage) const;
@@ -137,6 +151,7 @@ class SdlRenderer {
     SDL_Texture* tex;
     std::uint64_t lastFrame;
     std::size_t bytes;
+    float fw, fh;  // the size it was made for, before rounding
   };
   bool software_ = false;
   bool incremental_ = false, fullNext_ = true, cull_ = false;

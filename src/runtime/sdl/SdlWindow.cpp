@@ -302,7 +302,7 @@ int SdlWindow::Impl::run(Front& front, Driver* driver) {
     }
 
     std::uint64_t fp = SdlRenderer::fingerprint(stage);
-    if (dirty || fp != shown) {
+    if (dirty || fp != shown || draw->redoIn() == 0) {
       int w = 1, h = 1;
       double t0 = realMs();
       SDL_GetRendererOutputSize(ren, &w, &h);
@@ -331,6 +331,7 @@ int SdlWindow::Impl::run(Front& front, Driver* driver) {
     // Sleep until something is due, or the next event. Art of screens that have gone is let
     // go a few seconds on, even if nothing is drawn.
     double wait = pace.sleepFor(draw->releaseHiddenPages());
+    if (const double redo = draw->redoIn(); redo >= 0) wait = wait < 0 ? redo : std::min(wait, redo);
     if (!running) break;
     // SIGTERM and SIGINT only raise a flag: the loop looks at it at least twice a second.
     wait = wait < 0 ? kLongestSleepMs : std::min(wait, kLongestSleepMs);

@@ -247,7 +247,7 @@ void WebLoop::Impl::frame() {
   }
 
   std::uint64_t fp = SdlRenderer::fingerprint(stage);
-  if (dirty || fp != shown) {
+  if (dirty || fp != shown || draw->redoIn() == 0) {
     if (dirty) draw->redrawAll();
     int w = 1, h = 1;
     SDL_GetRendererOutputSize(ren, &w, &h);
@@ -272,7 +272,7 @@ void WebLoop::Impl::frame() {
 // Keeps the frames coming while anything moves; otherwise stops them until the next timer or
 // the driver's next step, or until an event wakes the loop.
 void WebLoop::Impl::sleep() {
-  if (scheduler.framesBusy()) return;
+  if (scheduler.framesBusy() || draw->redoIn() >= 0) return;
   double wait = pace->sleepFor(draw->releaseHiddenPages());
   // Something due within a frame: stay on the frames.
   if (wait >= 0 && wait < 16) return;
