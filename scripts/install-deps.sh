@@ -11,7 +11,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   # runtime libraries
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  nlohmann-json3-dev libcurl4-openssl-dev libfontconfig-dev libthai-dev libzstd-dev
+  nlohmann-json3-dev libcurl4-openssl-dev libfontconfig-dev libthai-dev libzstd-dev libpng-dev
   # build-time art cooker
   librsvg2-dev libcairo2-dev libpugixml-dev libpng-dev
   # build-time sound synthesizer

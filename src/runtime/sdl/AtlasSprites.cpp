@@ -1,8 +1,7 @@
 #include "runtime/sdl/AtlasSprites.h"
 
-#include <SDL_image.h>
-
 #include "runtime/sdl/PixelPack.h"
+#include "runtime/sdl/PngRows.h"
 #include "runtime/sdl/SdlFiles.h"
 #include "runtime/sdl/SoftFrame.h"
 
@@ -15,11 +14,8 @@ namespace gq {
 namespace {
 // How long the pictures of a page none of whose pictures shows are kept.
 constexpr std::uint64_t kKeepMs = 3000;
-// How long a decoded page is kept after a picture was last cut from it: the pictures of
-// something that comes in parts (a burst's flames) are cut from one decode.
-constexpr std::uint64_t kHotMs = 2000;
-// At most this many bytes of pages wanted by one frame are decoded side by side.
-constexpr std::size_t kTogetherBytes = 12u << 20;
+// At most this many pages wanted by one frame are read side by side.
+constexpr std::size_t kTogether = 4;
 // Pictures smaller than this are not worth shedding.
 constexpr std::size_t kShedMinBytes = 16u << 10;
 // From this size (a background), a picture not kept at hand is shed without a compressed copy,
@@ -40,8 +36,6 @@ void AtlasSprites::freeAll(const Dropping& dropping) {
     if (s.tex) SDL_DestroyTexture(s.tex);
     s.tex = nullptr;
   }
-  for (auto& p : pages_)
-    if (p.pixels) SDL_FreeSurface(p.pixels);
   pages_.clear();
   sprites_.clear();
 }
@@ -64,108 +58,91 @@ void AtlasSprites::useScale(double scale, const Dropping& dropping) {
 }
 
 bool AtlasSprites::pageThere(int page) const {
-  const Page& p = pages_[page];
-  return p.pixels || p.failed || !source_ || source_(files_[page]);
+  return pages_[page].failed || !source_ || source_(files_[page]);
 }
 
-SDL_Surface* AtlasSprites::decode(const std::string& file) {
-  SDL_Surface* s = IMG_Load_RW(SdlFiles::stream(file), 1);
-  if (s && s->format->palette) {
-    // Cut pictures need pixels of their own; a page with a palette is made true colour.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(s);
-    s = rgba;
-  }
-  if (s) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-  return s;
-}
-
-std::size_t AtlasSprites::pageBytes(int page) const {
-  if (pages_[page].pixels) return 0;
-  // A PNG's size is in its header: eight bytes of signature, then the IHDR chunk's width and
-  // height, big-endian, from byte 16.
-  unsigned char head[24] = {};
-  SDL_RWops* rw = SdlFiles::stream(files_[page]);
-  if (!rw) return 0;
-  std::size_t got = SDL_RWread(rw, head, 1, sizeof head);
-  SDL_RWclose(rw);
-  if (got != sizeof head) return 0;
-  auto word = [&head](int at) {
-    return (std::size_t{head[at]} << 24) | (std::size_t{head[at + 1]} << 16) | (std::size_t{head[at + 2]} << 8) | head[at + 3];
-  };
-  return word(16) * word(20) * 4;
-}
-
-void AtlasSprites::decodeTogether(const std::vector<int>& pages) {
-  std::vector<int> todo;
-  for (int page : pages)
-    if (!pages_[page].pixels && !pages_[page].failed) todo.push_back(page);
-  if (todo.size() < 2) return;
-  // What was decoded before goes first, as when one page is decoded.
-  for (std::size_t page = 0; page < pages_.size(); ++page)
-    if (pages_[page].pixels && std::find(pages.begin(), pages.end(), static_cast<int>(page)) == pages.end()) {
-      SDL_FreeSurface(pages_[page].pixels);
-      pages_[page].pixels = nullptr;
+bool AtlasSprites::readPage(const std::string& file, std::vector<Cutting>& cuts) const {
+  // Each picture gets a surface of its own, filled row by row as the page's rows come.
+  auto take = [&cuts](int y, const unsigned char* row, int bytesPerPixel) {
+    for (Cutting& c : cuts) {
+      const SDL_Rect& r = c.rect;
+      if (!c.piece || y < r.y || y >= r.y + r.h) continue;
+      std::memcpy(static_cast<unsigned char*>(c.piece->pixels) + static_cast<std::size_t>(y - r.y) * c.piece->pitch,
+                  row + static_cast<std::size_t>(r.x) * bytesPerPixel, static_cast<std::size_t>(r.w) * bytesPerPixel);
     }
-  std::vector<SDL_Surface*> out(todo.size(), nullptr);
-  decodes_ += static_cast<int>(todo.size());
-  std::vector<std::thread> workers;
-  for (std::size_t i = 1; i < todo.size(); ++i)
-    workers.emplace_back([this, &out, &todo, i] { out[i] = decode(files_[todo[i]]); });
-  out[0] = decode(files_[todo[0]]);
-  for (auto& w : workers) w.join();
-  for (std::size_t i = 0; i < todo.size(); ++i) {
-    pages_[todo[i]].pixels = out[i];
-    pages_[todo[i]].failed = !out[i];
+  };
+  auto makePieces = [&cuts](int w, int h, Uint32 format) {
+    for (Cutting& c : cuts) {
+      const SDL_Rect& r = c.rect;
+      if (r.w <= 0 || r.h <= 0 || r.x < 0 || r.y < 0 || r.x + r.w > w || r.y + r.h > h) continue;  // nothing to cut
+      c.piece = SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, SDL_BITSPERPIXEL(format), format);
+    }
+  };
+  auto dropPieces = [&cuts] {
+    for (Cutting& c : cuts) {
+      SDL_FreeSurface(c.piece);
+      c.piece = nullptr;
+    }
+  };
+  SDL_RWops* rw = SdlFiles::stream(file);
+  if (!rw) return false;
+  pngrows::Header head;
+  if (pngrows::readable(rw, head)) {
+    makePieces(head.w, head.h, head.format);
+    const bool ok = pngrows::read(rw, [&take](int y, const unsigned char* row) { take(y, row, 4); });
+    SDL_RWclose(rw);
+    if (!ok) dropPieces();
+    return ok;
+  }
+  // Any other kind of picture is decoded whole, the way SDL_image reads it; one with a palette
+  // is made true colour, as cut pictures need pixels of their own.
+  SDL_Surface* page = pngrows::decodeWhole(rw);
+  if (page && page->format->palette) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(page, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(page);
+    page = rgba;
+  }
+  if (!page || SDL_LockSurface(page) != 0) {
+    SDL_FreeSurface(page);
+    return false;
+  }
+  makePieces(page->w, page->h, page->format->format);
+  for (int y = 0; y < page->h; ++y)
+    take(y, static_cast<const unsigned char*>(page->pixels) + static_cast<std::size_t>(y) * page->pitch,
+         page->format->BytesPerPixel);
+  SDL_UnlockSurface(page);
+  SDL_FreeSurface(page);
+  return true;
+}
+
+void AtlasSprites::readPages(std::vector<std::pair<int, std::vector<Cutting>>>& pages) {
+  for (std::size_t from = 0; from < pages.size(); from += kTogether) {
+    const std::size_t to = std::min(pages.size(), from + kTogether);
+    std::vector<char> ok(to - from, 0);
+    std::vector<std::thread> workers;
+    for (std::size_t i = from + 1; i < to; ++i)
+      workers.emplace_back([this, &pages, &ok, from, i] { ok[i - from] = readPage(files_[pages[i].first], pages[i].second); });
+    ok[0] = readPage(files_[pages[from].first], pages[from].second);
+    for (auto& w : workers) w.join();
+    decodes_ += static_cast<int>(to - from);
+    for (std::size_t i = from; i < to; ++i) pages_[pages[i].first].failed = !ok[i - from];
   }
 }
 
-SDL_Surface* AtlasSprites::pageSurface(int page, std::uint64_t now) {
-  Page& p = pages_[page];
-  if (!p.pixels && !p.failed) {
-    // One page decoded at a time: the one before goes first.
-    for (auto& other : pages_)
-      if (other.pixels) {
-        SDL_FreeSurface(other.pixels);
-        other.pixels = nullptr;
-      }
-    p.pixels = decode(files_[page]);
-    p.failed = !p.pixels;
-    ++decodes_;
-  }
-  p.cutAt = now;
-  return p.pixels;
-}
-
-void AtlasSprites::cut(int image, std::uint64_t now, bool ahead) {
-  Sprite& s = sprites_[image];
-  const ClipLibrary::AtlasRect* at = rects_[image];
-  // A page still on its way: nothing is cut, and the picture is asked for again.
-  if (at && s.packed.empty() && !pageThere(at->page)) return;
+void AtlasSprites::settle(Cutting& c, std::uint64_t now) {
+  Sprite& s = sprites_[c.image];
   s.tried = true;
   s.shed = false;
   s.ahead = false;
   s.shownAt = now;
   s.shownWalk = walk_;
-  if (!at || at->w <= 0 || at->h <= 0) return;
-  if (!s.packed.empty()) {
-    s.tex = unpack(s);
-    if (s.tex) {
-      SDL_SetTextureBlendMode(s.tex, SDL_BLENDMODE_BLEND);
-      return;
-    }
-    std::vector<unsigned char>().swap(s.packed);  // cut from the page instead
-  }
-  SDL_Surface* page = pageSurface(at->page, now);
-  if (!page) return;
-  SDL_Surface* piece = SDL_CreateRGBSurfaceWithFormat(0, at->w, at->h, page->format->BitsPerPixel, page->format->format);
+  SDL_Surface* piece = c.piece;
+  c.piece = nullptr;
   if (!piece) return;
-  SDL_Rect src{at->x, at->y, at->w, at->h};
-  SDL_BlitSurface(page, &src, piece, nullptr);
-  s.w = at->w;
-  s.h = at->h;
+  s.w = piece->w;
+  s.h = piece->h;
   // What does not show yet waits compressed, the way a shed picture does.
-  if (ahead && lockable_ && softframe::readableFormat(piece->format->format) &&
+  if (c.ahead && lockable_ && softframe::readableFormat(piece->format->format) &&
       static_cast<std::size_t>(s.w) * s.h * 4 >= kShedMinBytes && pack(s, piece->pixels, piece->pitch, piece->format->format)) {
     s.shed = true;
     s.ahead = true;
@@ -174,8 +151,40 @@ void AtlasSprites::cut(int image, std::uint64_t now, bool ahead) {
   }
   s.tex = softframe::textureOf(r_, piece, lockable_);
   SDL_FreeSurface(piece);
-  if (!s.tex) return;
-  SDL_SetTextureBlendMode(s.tex, SDL_BLENDMODE_BLEND);
+  if (s.tex) SDL_SetTextureBlendMode(s.tex, SDL_BLENDMODE_BLEND);
+}
+
+AtlasSprites::Cutting AtlasSprites::cutting(int image, bool ahead) const {
+  const ClipLibrary::AtlasRect* at = rects_[image];
+  return {image, ahead, SDL_Rect{at->x, at->y, at->w, at->h}, nullptr};
+}
+
+void AtlasSprites::cut(int image, std::uint64_t now) {
+  Sprite& s = sprites_[image];
+  const ClipLibrary::AtlasRect* at = rects_[image];
+  // A page still on its way: nothing is cut, and the picture is asked for again.
+  if (at && s.packed.empty() && !pageThere(at->page)) return;
+  if (at && at->w > 0 && at->h > 0 && !s.packed.empty()) {
+    s.tried = true;
+    s.shed = false;
+    s.ahead = false;
+    s.shownAt = now;
+    s.shownWalk = walk_;
+    s.tex = unpack(s);
+    if (s.tex) {
+      SDL_SetTextureBlendMode(s.tex, SDL_BLENDMODE_BLEND);
+      return;
+    }
+    std::vector<unsigned char>().swap(s.packed);  // cut from the page instead
+  }
+  std::vector<Cutting> one;
+  if (at && at->w > 0 && at->h > 0 && !pages_[at->page].failed) {
+    one.push_back(cutting(image, false));
+    pages_[at->page].failed = !readPage(files_[at->page], one);
+    ++decodes_;
+  }
+  if (one.empty()) one.push_back({image, false, {}, nullptr});
+  settle(one.front(), now);
 }
 
 const AtlasSprites::Sprite* AtlasSprites::get(int image, std::uint64_t now) {
@@ -302,34 +311,33 @@ void AtlasSprites::cutWanted(const std::vector<int>& wanted, const std::vector<c
   std::vector<bool> pageWanted(pages_.size(), false);
   for (int image : wanted)
     if (this->wanted(image)) pageWanted[rects_[image]->page] = true;
-  // Pages wanted together, small enough, are decoded side by side; each is let go once its
-  // pictures are cut, as when they come one at a time.
-  std::vector<int> decoding;
-  std::size_t bytes = 0;
+  // Each page read once, for the pictures wanted from it and those to be ready with them;
+  // pages wanted together are read side by side.
+  std::vector<std::pair<int, std::vector<Cutting>>> reading;
+  std::vector<char> listed(sprites_.size(), 0);
   for (std::size_t page = 0; page < pages_.size(); ++page) {
     if (!pageWanted[page] || !pageThere(static_cast<int>(page))) continue;
-    decoding.push_back(static_cast<int>(page));
-    bytes += pageBytes(static_cast<int>(page));
-  }
-  // A decode is the moment memory peaks: what did not show in this frame (a screen just
-  // left) goes first, instead of a few seconds on.
-  bool decodes = false;
-  for (int page : decoding) decodes = decodes || (!pages_[page].pixels && !pages_[page].failed);
-  if (decodes) releaseUnseen();
-  if (decoding.size() > 1 && bytes <= kTogetherBytes) decodeTogether(decoding);
-  int previous = -1;
-  for (std::size_t page = 0; page < pages_.size(); ++page) {
-    if (!pageWanted[page] || !pageThere(static_cast<int>(page))) continue;
-    if (previous >= 0 && pages_[previous].pixels) {
-      SDL_FreeSurface(pages_[previous].pixels);
-      pages_[previous].pixels = nullptr;
+    std::vector<Cutting> cuts;
+    auto add = [&](int image, bool early) {
+      if (!this->wanted(image) || rects_[image]->page != static_cast<int>(page) || listed[image]) return;
+      listed[image] = 1;
+      cuts.push_back(cutting(image, early));
+    };
+    for (int image : wanted) add(image, false);
+    for (int image : ahead) add(image, true);
+    if (pages_[page].failed) {
+      for (Cutting& c : cuts) settle(c, now);  // a page that cannot be read is not tried again
+      continue;
     }
-    previous = static_cast<int>(page);
-    for (int image : wanted)
-      if (this->wanted(image) && rects_[image]->page == static_cast<int>(page)) cut(image, now);
-    for (int image : ahead)
-      if (this->wanted(image) && rects_[image]->page == static_cast<int>(page)) cut(image, now, true);
+    reading.emplace_back(static_cast<int>(page), std::move(cuts));
   }
+  if (reading.empty()) return;
+  // A read is the moment memory peaks: what did not show in this frame (a screen just left)
+  // goes first, instead of a few seconds on.
+  releaseUnseen();
+  readPages(reading);
+  for (auto& [page, cuts] : reading)
+    for (Cutting& c : cuts) settle(c, now);
 }
 
 std::size_t AtlasSprites::bytesHeld() const {
@@ -393,15 +401,6 @@ bool AtlasSprites::releaseHidden(std::uint64_t now, std::uint64_t lastWalk, cons
       continue;
     }
     letGo(s, dropping);
-  }
-  for (auto& p : pages_) {
-    if (!p.pixels) continue;
-    if (now - p.cutAt < kHotMs) {
-      pending = true;
-      continue;
-    }
-    SDL_FreeSurface(p.pixels);
-    p.pixels = nullptr;
   }
   return pending;
 }

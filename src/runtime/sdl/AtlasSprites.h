@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -73,15 +74,13 @@ class AtlasSprites {
   bool wanted(int image) const {
     return image >= 0 && static_cast<std::size_t>(image) < sprites_.size() && !sprites_[image].tried && rects_[image];
   }
-  // Cuts the `wanted` pictures one page at a time, each page let go before the next is decoded,
-  // and with them whatever else under `roots` lies on those pages (hidden parts and the frames
-  // of clips included) or is kept at hand in the library, so that what comes next needs no
-  // decode.
+  // Cuts the `wanted` pictures, each page read once, a row at a time and never held whole, and
+  // with them whatever else under `roots` lies on those pages (hidden parts and the frames of
+  // clips included) or is kept at hand in the library, so that what comes next needs no read.
   void cutWanted(const std::vector<int>& wanted, const std::vector<const DisplayObject*>& roots, std::uint64_t now);
   // Lets go of the pictures of pages nothing of which has shown for a few seconds (or since
-  // `lastWalk`), and of the decoded page when nothing was cut from it lately; a picture kept
-  // compressed too and not drawn for a few seconds waits compressed only. True while something
-  // is still to go.
+  // `lastWalk`); a picture kept compressed too and not drawn for a few seconds waits compressed
+  // only. True while something is still to go.
   bool releaseHidden(std::uint64_t now, std::uint64_t lastWalk, const Dropping& dropping);
   // The bytes the cut pictures hold, compressed ones included.
   std::size_t bytesHeld() const;
@@ -90,20 +89,26 @@ class AtlasSprites {
 
  private:
   struct Page {
-    SDL_Surface* pixels = nullptr;  // decoded, while pictures are being cut from it
-    std::uint64_t cutAt = 0;
-    bool failed = false;
+    bool failed = false;  // its file cannot be read
+  };
+  // A picture being cut: its place on the page, and its pixels once read.
+  struct Cutting {
+    int image;
+    bool ahead;  // not showing yet: kept compressed
+    SDL_Rect rect;
+    SDL_Surface* piece;
   };
   bool pageThere(int page) const;
-  SDL_Surface* pageSurface(int page, std::uint64_t now);
-  // A page's pixels, decoded from its file; null when it cannot be.
-  static SDL_Surface* decode(const std::string& file);
-  // Decodes those of `pages` not decoded yet on threads side by side.
-  void decodeTogether(const std::vector<int>& pages);
-  // The bytes page `page` takes decoded, from its file's header; 0 when decoded already or unknown.
-  std::size_t pageBytes(int page) const;
-  // Cuts a picture; one cut `ahead` of showing is kept compressed when it can be.
-  void cut(int image, std::uint64_t now, bool ahead = false);
+  Cutting cutting(int image, bool ahead) const;
+  // Reads the page of `file` row by row into the pieces of `cuts`; false when it cannot be read
+  // (no pieces then). Touches nothing else: pages are read on threads side by side.
+  bool readPage(const std::string& file, std::vector<Cutting>& cuts) const;
+  // Reads each page (by number) for its pictures, a few side by side.
+  void readPages(std::vector<std::pair<int, std::vector<Cutting>>>& pages);
+  // Makes a read piece the picture's texture, or its compressed pixels when it does not show yet.
+  void settle(Cutting& c, std::uint64_t now);
+  // Cuts one picture at once: from its compressed pixels if it has them, else from its page.
+  void cut(int image, std::uint64_t now);
   void freeAll(const Dropping& dropping);
   void collect(const DisplayObject& o, std::vector<int>& out) const;
   // Lets go at once of the pictures of pages nothing of which shows in the walk under way.
