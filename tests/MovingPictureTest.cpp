@@ -12,16 +12,14 @@
 #include <optional>
 
 #include "Fixture.h"
+#include "SoftwareCanvas.h"
 #include "runtime/sdl/SdlRenderer.h"
 #include "runtime/sdl/SdlText.h"
 
 namespace gq {
 namespace {
 
-struct LinearScaling {
-  LinearScaling() { SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear"); }
-  ~LinearScaling() { SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY); }
-};
+using test::LinearScaling;
 
 // The window's renderer on a frame of the window's size and format, on a clock of its own.
 struct Window {
@@ -61,6 +59,14 @@ std::optional<double> nudged(double x, const Rect& r) {
   return std::nullopt;
 }
 
+// `image` shown on `stage` at its bounds.
+Bitmap* show(Stage& stage, const ClipLibrary& clips, int image) {
+  auto b = std::make_unique<Bitmap>();
+  b->image = image;
+  b->bounds = clips.images()[image].bounds;
+  return stage.addChild(std::move(b));
+}
+
 // A picture of the bucket `bucket` of some size, under the size from which pictures are shed
 // without a compressed copy.
 std::optional<int> middling(const ClipLibrary& clips, double bucket) {
@@ -81,10 +87,7 @@ TEST(MovingPicture, IsDrawnFromItsCopyAPixelOffAndAtItsSizeOnceStill) {
   win.frame(s.stage);
   std::optional<int> image = middling(s.clips, win.draw->atlasScale());
   ASSERT_TRUE(image);
-  auto b = std::make_unique<Bitmap>();
-  b->image = *image;
-  b->bounds = s.clips.images()[*image].bounds;
-  Bitmap* pic = s.stage.addChild(std::move(b));
+  Bitmap* pic = show(s.stage, s.clips, *image);
   pic->x = 100.3;
   pic->y = 200.2;
   // Drawn whole frame after frame: its copy made, the picture kept compressed.
@@ -127,10 +130,7 @@ TEST(MovingPicture, AHeadlessShotDrawsItAtItsOwnSizeAtOnce) {
   win.frame(s.stage);
   std::optional<int> image = middling(s.clips, win.draw->atlasScale());
   ASSERT_TRUE(image);
-  auto b = std::make_unique<Bitmap>();
-  b->image = *image;
-  b->bounds = s.clips.images()[*image].bounds;
-  Bitmap* pic = s.stage.addChild(std::move(b));
+  Bitmap* pic = show(s.stage, s.clips, *image);
   pic->x = 100.3;
   for (int f = 0; f < 4; ++f) win.frame(s.stage);  // not drawn frame after frame: drawn whole each time
   pic->x = *nudged(pic->x, pic->bounds);

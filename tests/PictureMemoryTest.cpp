@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 
 #include "SoftwareCanvas.h"
@@ -40,18 +41,23 @@ struct PictureMemory : test::SoftwareCanvas {
     const auto& at = s.clips.images()[image].at.at(draw->atlasScale());
     return static_cast<std::size_t>(at.w) * at.h * 4;
   }
+  // The bucket this output draws from, found with a first picture (shown, then gone); and that
+  // picture.
+  std::pair<double, int> bucket() {
+    auto any = picture(1.0, 100);
+    EXPECT_TRUE(any);
+    if (!any) return {1.0, 0};
+    Bitmap* first = show(*any);
+    frame();
+    const double scale = draw->atlasScale();
+    s.stage.removeChild(first);
+    frame();
+    return {scale, *any};
+  }
 };
 
 TEST_F(PictureMemory, APictureThatHasGoneIsLetGoOfBeforeTheNextPageIsDecoded) {
-  // The bucket this output draws from, found with a first picture.
-  auto any = picture(1.0, 100);
-  ASSERT_TRUE(any);
-  Bitmap* first = show(*any);
-  frame();
-  const double scale = draw->atlasScale();
-  s.stage.removeChild(first);
-  frame();
-
+  const double scale = bucket().first;
   auto a = picture(scale, 100);
   ASSERT_TRUE(a);
   auto b = picture(scale, 100, {*a});
@@ -78,13 +84,7 @@ TEST_F(PictureMemory, APictureThatHasGoneIsLetGoOfBeforeTheNextPageIsDecoded) {
 }
 
 TEST_F(PictureMemory, AHiddenPictureCutAheadWaitsCompressedAndShowsUnchanged) {
-  auto any = picture(1.0, 100);
-  ASSERT_TRUE(any);
-  Bitmap* first = show(*any);
-  frame();
-  const double scale = draw->atlasScale();
-  s.stage.removeChild(first);
-  frame();
+  const auto [scale, first] = bucket();
   // Two pictures on a page not decoded yet, the second hidden: it is cut with the first, ahead
   // of showing.
   std::optional<int> a, b;
@@ -92,7 +92,7 @@ TEST_F(PictureMemory, AHiddenPictureCutAheadWaitsCompressedAndShowsUnchanged) {
   for (std::size_t i = 0; i < images.size() && !b; ++i) {
     auto at = images[i].at.find(scale);
     if (at == images[i].at.end() || images[i].bounds.w < 100 || images[i].bounds.h < 100 ||
-        at->second.page == page(*any, scale))
+        at->second.page == page(first, scale))
       continue;
     if (!a) a = static_cast<int>(i);
     else if (at->second.page == page(*a, scale)) b = static_cast<int>(i);

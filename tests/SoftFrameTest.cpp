@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "Fixture.h"
+#include "SoftwareCanvas.h"
 #include "runtime/sdl/SdlRenderer.h"
 #include "runtime/sdl/SdlText.h"
 #include "runtime/sdl/SoftFrame.h"
@@ -19,11 +20,7 @@
 namespace gq {
 namespace {
 
-// Pictures stretched as the window stretches them, for the time of a test.
-struct LinearScaling {
-  LinearScaling() { SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear"); }
-  ~LinearScaling() { SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY); }
-};
+using test::LinearScaling;
 
 // A game on an output as large as the window's, in the window's pixel format.
 struct Output {

@@ -13,6 +13,12 @@
 
 namespace gq::test {
 
+// Pictures stretched as the window stretches them, for the time of a test.
+struct LinearScaling {
+  LinearScaling() { SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear"); }
+  ~LinearScaling() { SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY); }
+};
+
 struct SoftwareCanvas : ::testing::Test {
   Services s;
   SdlText text;

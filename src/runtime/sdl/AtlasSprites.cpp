@@ -14,8 +14,13 @@ namespace gq {
 namespace {
 // How long the pictures of a page none of whose pictures shows are kept.
 constexpr std::uint64_t kKeepMs = 3000;
-// At most this many pages wanted by one frame are read side by side.
+// At most this many pages wanted by one frame are read side by side (one at a time where
+// there are no threads: a browser's build without them).
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr std::size_t kTogether = 1;
+#else
 constexpr std::size_t kTogether = 4;
+#endif
 // Pictures smaller than this are not worth shedding.
 constexpr std::size_t kShedMinBytes = 16u << 10;
 // From this size (a background), a picture not kept at hand is shed without a compressed copy,
