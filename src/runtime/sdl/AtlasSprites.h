@@ -1,8 +1,8 @@
 #pragma once
 // The atlas pictures of one bucket (scale) as small textures of their own, cut from the pages
-// when first drawn. A page is decoded only to cut pictures from it, one page at a time, and let
-// go soon after: what stays in memory is what shows, not the whole of every page something was
-// taken from.
+// when first drawn. A page is read only to cut pictures from it, a row at a time, and never
+// held whole; what does not show at its own size waits compressed: what stays in memory is what
+// shows, not the whole of every page something was taken from.
 
 #include <cstdint>
 #include <functional>
@@ -84,7 +84,7 @@ class AtlasSprites {
   bool releaseHidden(std::uint64_t now, std::uint64_t lastWalk, const Dropping& dropping);
   // The bytes the cut pictures hold, compressed ones included.
   std::size_t bytesHeld() const;
-  // The pages decoded so far.
+  // The pages read so far.
   int pagesDecoded() const { return decodes_; }
 
  private:

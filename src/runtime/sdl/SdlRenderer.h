@@ -68,7 +68,7 @@ class SdlRenderer {
   // come from.
   std::size_t picturesHeld() const { return sprites_.bytesHeld(); }
   double atlasScale() const { return sprites_.scale(); }
-  // The atlas pages decoded so far.
+  // The atlas pages read so far.
   int pagesDecoded() const { return sprites_.pagesDecoded(); }
 
  private:
