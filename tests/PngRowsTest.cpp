@@ -45,7 +45,7 @@ TEST(PngRows, EveryPageOfABucketReadsAsSdlImageDecodesIt) {
     EXPECT_EQ(head.h, whole->h);
     EXPECT_EQ(head.format, whole->format->format);
     int rows = 0, differing = 0;
-    const bool ok = pngrows::read(rw, [&](int y, const unsigned char* row) {
+    const bool ok = pngrows::read(rw, head, [&](int y, const unsigned char* row) {
       ++rows;
       const auto* want = static_cast<const unsigned char*>(whole->pixels) + static_cast<std::size_t>(y) * whole->pitch;
       differing += std::memcmp(row, want, static_cast<std::size_t>(whole->w) * 4) != 0;
@@ -78,7 +78,7 @@ TEST(PngRows, ADamagedPageStopsTheReadingWithoutACrash) {
     int rows = 0;
     pngrows::Header head;
     ASSERT_EQ(pngrows::readable(rw, head), c.headerWhole);
-    EXPECT_FALSE(pngrows::read(rw, [&rows](int, const unsigned char*) { ++rows; }));
+    EXPECT_FALSE(pngrows::read(rw, head, [&rows](int, const unsigned char*) { ++rows; }));
     EXPECT_LT(rows, c.headerWhole ? head.h : 1);
     SDL_RWclose(rw);
   }

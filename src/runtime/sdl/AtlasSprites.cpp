@@ -94,7 +94,7 @@ bool AtlasSprites::readPage(const std::string& file, std::vector<Cutting>& cuts)
   pngrows::Header head;
   if (pngrows::readable(rw, head)) {
     makePieces(head.w, head.h, head.format);
-    const bool ok = pngrows::read(rw, [&take](int y, const unsigned char* row) { take(y, row, 4); });
+    const bool ok = pngrows::read(rw, head, [&take](int y, const unsigned char* row) { take(y, row, 4); });
     SDL_RWclose(rw);
     if (!ok) dropPieces();
     return ok;
@@ -134,21 +134,29 @@ void AtlasSprites::readPages(std::vector<std::pair<int, std::vector<Cutting>>>& 
   }
 }
 
-void AtlasSprites::settle(Cutting& c, std::uint64_t now) {
-  Sprite& s = sprites_[c.image];
+void AtlasSprites::markCut(Sprite& s, std::uint64_t now) const {
   s.tried = true;
   s.shed = false;
   s.ahead = false;
   s.shownAt = now;
   s.shownWalk = walk_;
+}
+
+bool AtlasSprites::packable(const Sprite& s) const {
+  return lockable_ && softframe::readableFormat(s.format) && static_cast<std::size_t>(s.w) * s.h * 4 >= kShedMinBytes;
+}
+
+void AtlasSprites::settle(Cutting& c, std::uint64_t now) {
+  Sprite& s = sprites_[c.image];
+  markCut(s, now);
   SDL_Surface* piece = c.piece;
   c.piece = nullptr;
   if (!piece) return;
   s.w = piece->w;
   s.h = piece->h;
+  s.format = piece->format->format;
   // What does not show yet waits compressed, the way a shed picture does.
-  if (c.ahead && lockable_ && softframe::readableFormat(piece->format->format) &&
-      static_cast<std::size_t>(s.w) * s.h * 4 >= kShedMinBytes && pack(s, piece->pixels, piece->pitch, piece->format->format)) {
+  if (c.ahead && packable(s) && pack(s, piece->pixels, piece->pitch)) {
     s.shed = true;
     s.ahead = true;
     SDL_FreeSurface(piece);
@@ -170,11 +178,7 @@ void AtlasSprites::cut(int image, std::uint64_t now) {
   // A page still on its way: nothing is cut, and the picture is asked for again.
   if (at && s.packed.empty() && !pageThere(at->page)) return;
   if (at && at->w > 0 && at->h > 0 && !s.packed.empty()) {
-    s.tried = true;
-    s.shed = false;
-    s.ahead = false;
-    s.shownAt = now;
-    s.shownWalk = walk_;
+    markCut(s, now);
     s.tex = unpack(s);
     if (s.tex) {
       SDL_SetTextureBlendMode(s.tex, SDL_BLENDMODE_BLEND);
@@ -224,15 +228,10 @@ void AtlasSprites::shed(int image, std::uint64_t now) {
     // What is kept at hand is to be drawn at any moment at any size without a decode; so is,
     // cheaply, what is not large.
     const bool atHand = std::binary_search(clips_.atHand().begin(), clips_.atHand().end(), image);
-    Uint32 format;
-    int access;
-    if ((atHand || bytes < kShedPageBytes) && SDL_QueryTexture(s.tex, &format, &access, nullptr, nullptr) == 0 &&
-        access == SDL_TEXTUREACCESS_STREAMING && softframe::readableFormat(format)) {
-      // Its pixels can be read: kept compressed, once this walk's share of compressing allows.
-      if (packBudget_ == 0 || !pack(s)) return;
+    if (atHand || bytes < kShedPageBytes) {
+      // Kept compressed, once this walk's share of compressing allows; else kept whole.
+      if (!packable(s) || packBudget_ == 0 || !pack(s)) return;
       packBudget_ -= std::min(packBudget_, bytes);
-    } else if (atHand || bytes < kShedPageBytes) {
-      return;
     }
   }
   SDL_DestroyTexture(s.tex);
@@ -241,18 +240,15 @@ void AtlasSprites::shed(int image, std::uint64_t now) {
 }
 
 bool AtlasSprites::pack(Sprite& s) {
-  Uint32 format;
   void* pixels;
   int pitch;
-  if (SDL_QueryTexture(s.tex, &format, nullptr, nullptr, nullptr) != 0 ||
-      SDL_LockTexture(s.tex, nullptr, &pixels, &pitch) != 0)
-    return false;
-  const bool ok = pack(s, pixels, pitch, format);
+  if (SDL_LockTexture(s.tex, nullptr, &pixels, &pitch) != 0) return false;
+  const bool ok = pack(s, pixels, pitch);
   SDL_UnlockTexture(s.tex);
   return ok;
 }
 
-bool AtlasSprites::pack(Sprite& s, const void* pixels, int pitch, Uint32 format) {
+bool AtlasSprites::pack(Sprite& s, const void* pixels, int pitch) {
   const std::size_t row = static_cast<std::size_t>(s.w) * 4, size = row * s.h;
   std::vector<unsigned char> rows;
   const unsigned char* from = static_cast<const unsigned char*>(pixels);
@@ -262,7 +258,6 @@ bool AtlasSprites::pack(Sprite& s, const void* pixels, int pitch, Uint32 format)
     from = rows.data();
   }
   s.packed = pixelpack::pack(from, size);
-  s.format = format;
   return !s.packed.empty();
 }
 

@@ -50,18 +50,17 @@ class AtlasSprites {
     // Its pixels compressed, kept from its first shedding on: it is cut again from these
     // rather than from a decoded page. Empty when its texture cannot be read.
     std::vector<unsigned char> packed;
-    Uint32 format = 0;  // the pixel format of `packed`
+    Uint32 format = 0;  // its pixels' format
   };
   // Image `image`'s picture in the bucket, cut at once if need be; null when it has none. A
   // shed picture comes without a texture.
   const Sprite* get(int image, std::uint64_t now);
   // The same, cut again if it was shed.
   const Sprite* recut(int image, std::uint64_t now);
-  // Lets go of the picture's pixels while only a copy of it is drawn, unless the library keeps
-  // it at hand or it was cut again lately: a picture that moves by fractions of a pixel (a
-  // shaking board) wants copies of neighbouring sizes in turn, and is kept whole while it does.
-  // What can be read is kept compressed, to be cut again from that at once when wanted at
-  // another size; else only a picture as large as the window goes, cut again from its page.
+  // Lets go of the picture's pixels while only a copy of it is drawn, unless it was cut again
+  // lately (wanted at other sizes: kept whole while it is). What can be read is kept compressed,
+  // to be cut again from that at once when wanted at another size; a background not kept at
+  // hand goes whole, cut again from its page; anything else stays.
   void shed(int image, std::uint64_t now);
   // A new walk of the frame to be drawn begins.
   void newWalk() {
@@ -107,6 +106,10 @@ class AtlasSprites {
   void readPages(std::vector<std::pair<int, std::vector<Cutting>>>& pages);
   // Makes a read piece the picture's texture, or its compressed pixels when it does not show yet.
   void settle(Cutting& c, std::uint64_t now);
+  // The picture counts as cut (showing now), neither shed nor waiting.
+  void markCut(Sprite& s, std::uint64_t now) const;
+  // Whether its pixels can be read back and are worth keeping compressed.
+  bool packable(const Sprite& s) const;
   // Cuts one picture at once: from its compressed pixels if it has them, else from its page.
   void cut(int image, std::uint64_t now);
   void freeAll(const Dropping& dropping);
@@ -115,9 +118,9 @@ class AtlasSprites {
   void releaseUnseen();
   // Lets go of a picture's pixels (telling `dropping`); it is cut again when next drawn.
   static void letGo(Sprite& s, const Dropping& dropping);
-  // The picture's pixels (of a texture that can be locked) compressed into `packed`.
+  // The picture's pixels (of a texture that can be locked, or `pixels`) compressed into `packed`.
   static bool pack(Sprite& s);
-  static bool pack(Sprite& s, const void* pixels, int pitch, Uint32 format);
+  static bool pack(Sprite& s, const void* pixels, int pitch);
   // A texture made from `packed`; null when that fails.
   SDL_Texture* unpack(const Sprite& s) const;
   // By page, the latest `when` of its cut pictures.

@@ -20,9 +20,10 @@ void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void onWarning(png_structp, png_const_charp) {}
 
 // The reading itself, in a function of its own holding nothing that a jump back would leave
-// undestroyed: `row` and the row's room belong to the caller.
+// undestroyed: `row` and the row's room belong to the caller. With `row` null, only the header
+// is read into `head`; else the rows are, of a picture of `head`'s size.
 bool readRows(SDL_RWops* rw, png_structp png, png_infop info, unsigned char* room,
-              const std::function<void(int, const unsigned char*)>* row, Header* head) {
+              const std::function<void(int, const unsigned char*)>* row, Header& head) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, rw, readData);
   png_read_info(png, info);
@@ -32,12 +33,11 @@ bool readRows(SDL_RWops* rw, png_structp png, png_infop info, unsigned char* roo
   if (depth != 8 || colour != PNG_COLOR_TYPE_RGBA || interlace != PNG_INTERLACE_NONE || w == 0 || h == 0 ||
       w > (1u << 15) || h > (1u << 15))
     return false;
-  if (head) {
-    head->w = static_cast<int>(w);
-    head->h = static_cast<int>(h);
-    head->format = SDL_PIXELFORMAT_RGBA32;
+  if (!row) {
+    head = {static_cast<int>(w), static_cast<int>(h), SDL_PIXELFORMAT_RGBA32};
     return true;
   }
+  if (static_cast<int>(w) != head.w || static_cast<int>(h) != head.h) return false;
   for (png_uint_32 y = 0; y < h; ++y) {
     png_read_row(png, room, nullptr);
     (*row)(static_cast<int>(y), room);
@@ -45,7 +45,7 @@ bool readRows(SDL_RWops* rw, png_structp png, png_infop info, unsigned char* roo
   return true;
 }
 
-bool run(SDL_RWops* rw, const std::function<void(int, const unsigned char*)>* row, Header* head) {
+bool run(SDL_RWops* rw, const std::function<void(int, const unsigned char*)>* row, Header& head) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -53,18 +53,7 @@ bool run(SDL_RWops* rw, const std::function<void(int, const unsigned char*)>* ro
     png_destroy_read_struct(&png, nullptr, nullptr);
     return false;
   }
-  std::vector<unsigned char> room;
-  if (!head) {
-    // The row's size, from the header, before libpng reads it.
-    Header h;
-    const Sint64 at = SDL_RWtell(rw);
-    if (!readable(rw, h)) {
-      png_destroy_read_struct(&png, &info, nullptr);
-      return false;
-    }
-    SDL_RWseek(rw, at, RW_SEEK_SET);
-    room.resize(static_cast<std::size_t>(h.w) * 4);
-  }
+  std::vector<unsigned char> room(row ? static_cast<std::size_t>(head.w) * 4 : 0);
   const bool ok = readRows(rw, png, info, room.data(), row, head);
   png_destroy_read_struct(&png, &info, nullptr);
   return ok;
@@ -74,13 +63,14 @@ bool run(SDL_RWops* rw, const std::function<void(int, const unsigned char*)>* ro
 
 bool readable(SDL_RWops* rw, Header& head) {
   const Sint64 at = SDL_RWtell(rw);
-  const bool ok = run(rw, nullptr, &head);
+  const bool ok = run(rw, nullptr, head);
   SDL_RWseek(rw, at, RW_SEEK_SET);
   return ok;
 }
 
-bool read(SDL_RWops* rw, const std::function<void(int y, const unsigned char* pixels)>& row) {
-  return run(rw, &row, nullptr);
+bool read(SDL_RWops* rw, const Header& head, const std::function<void(int y, const unsigned char* pixels)>& row) {
+  Header size = head;
+  return head.w > 0 && head.h > 0 && run(rw, &row, size);
 }
 
 SDL_Surface* decodeWhole(SDL_RWops* rw) { return rw ? IMG_Load_RW(rw, 1) : nullptr; }

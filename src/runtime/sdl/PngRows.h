@@ -18,9 +18,10 @@ struct Header {
 // size; the stream is left where it was.
 bool readable(SDL_RWops* rw, Header& head);
 
-// Reads the PNG of `rw` (`readable`), handing each row, top down, to `row` (w × 4 bytes, valid
-// during the call). False when the file is damaged: the rows before the damage have come.
-bool read(SDL_RWops* rw, const std::function<void(int y, const unsigned char* pixels)>& row);
+// Reads the PNG of `rw`, found `readable` with `head`, handing each row, top down, to `row`
+// (w × 4 bytes, valid during the call). False when the file is damaged: the rows before the
+// damage have come.
+bool read(SDL_RWops* rw, const Header& head, const std::function<void(int y, const unsigned char* pixels)>& row);
 
 // Any picture SDL_image can read, decoded whole, for what cannot be read a row at a time; the
 // stream is closed. Null when it cannot be decoded.

@@ -408,13 +408,13 @@ bool SdlRenderer::quad(SDL_Texture* tex, const Affine& m, const Rect& r, const S
         // A copy a pixel off only while a picture moves in the window's frames; once nothing
         // has been drawn so for a moment, what was is drawn again as it would be without.
         const Rect at{static_cast<double>(x0), static_cast<double>(y0), static_cast<double>(w), static_cast<double>(h)};
-        nearUsed_ = false;
-        mayNear_ = incremental_ && redoing_.intersected(at).empty();
-        if (SDL_Texture* copy = scaledCopy(id ? id : tex, tex, isrc, w, h, dst.w, dst.h)) {
+        const bool mayNear = incremental_ && redoing_.intersected(at).empty();
+        const int exactW = w, exactH = h;
+        if (SDL_Texture* copy = scaledCopy(id ? id : tex, tex, isrc, w, h, dst.w, dst.h, mayNear)) {
           tex = copy;
           isrc = {0, 0, w, h};
           copyUsed_ = true;
-          if (nearUsed_) {
+          if (w != exactW || h != exactH) {
             redo_ = redo_.united({static_cast<double>(x0 - 1), static_cast<double>(y0 - 1), static_cast<double>(w + 2),
                                   static_cast<double>(h + 2)});
             redoAt_ = lastWalk_ + kSettleMs;
@@ -471,7 +471,7 @@ bool SdlRenderer::quad(SDL_Texture* tex, const Affine& m, const Rect& r, const S
 }
 
 SDL_Texture* SdlRenderer::scaledCopy(const void* id, SDL_Texture* src, const SDL_Rect& rect, int& w, int& h, float fw,
-                                     float fh) {
+                                     float fh, bool mayNear) {
   CopyKey key{id, rect.x, rect.y, rect.w, rect.h, w, h};
   auto it = copies_.find(key);
   if (it != copies_.end()) {
@@ -485,14 +485,13 @@ SDL_Texture* SdlRenderer::scaledCopy(const void* id, SDL_Texture* src, const SDL
     // A picture moved by a fraction of a pixel, at its size, covers a pixel more or less
     // (a shaking board, a falling tile): drawn from its copy a pixel off while it moves, and
     // at its own size once it has held still for a moment.
-    for (int dh = -1; dh <= 1 && mayNear_; ++dh)
+    for (int dh = -1; dh <= 1 && mayNear; ++dh)
       for (int dw = -1; dw <= 1; ++dw) {
         auto near = copies_.find(CopyKey{id, rect.x, rect.y, rect.w, rect.h, w + dw, h + dh});
         if ((dw || dh) && near != copies_.end() && near->second.fw == fw && near->second.fh == fh) {
           near->second.lastFrame = frameNo_;
           w += dw;
           h += dh;
-          nearUsed_ = true;
           return near->second.tex;
         }
       }

@@ -97,9 +97,10 @@ class SdlRenderer {
             const Tint& tint, SDL_Color base = {255, 255, 255, 255}, const void* id = nullptr);
   void flush();
   // A copy of part of a texture scaled to w × h pixels (`fw` × `fh` before rounding), made once
-  // and kept while it is used; or, for a frame, a copy a pixel larger or smaller at the same
-  // scale, whose size then comes back in `w` and `h`.
-  SDL_Texture* scaledCopy(const void* id, SDL_Texture* src, const SDL_Rect& rect, int& w, int& h, float fw, float fh);
+  // and kept while it is used; or, for a frame and when `mayNear`, a copy a pixel larger or
+  // smaller at the same scale, whose size then comes back in `w` and `h`.
+  SDL_Texture* scaledCopy(const void* id, SDL_Texture* src, const SDL_Rect& rect, int& w, int& h, float fw, float fh,
+                          bool mayNear);
   SDL_Texture* drawnCopy(SDL_Texture* src, const SDL_Rect& rect, int w, int h);
   SDL_Surface* surfaceTarget_ = nullptr;
   SDL_Surface* frame_ = nullptr;  // the surface this frame draws on, when it can be drawn on directly
@@ -111,12 +112,10 @@ class SdlRenderer {
   Uint32 fillPixel_ = 0;
   void dropCopiesOf(const void* src);
   bool copyUsed_ = false;  // the last quad drew from a scaled copy
-  bool nearUsed_ = false;  // ... of a size a pixel off
-  bool mayNear_ = false;   // the picture being drawn may be drawn so
-  Rect redo_;              // drawn from copies a pixel off: to be drawn again,
+  Rect redo_;                 // drawn from copies a pixel off: to be drawn again,
   std::uint64_t redoAt_ = 0;  // from then on (ms)
+  Rect redoing_;              // being drawn again in this frame
   std::function<std::uint64_t()> ticks_ = [] { return SDL_GetTicks64(); };
-  Rect redoing_;           // being drawn again in this frame
   void pushClip(const Rect& px);
   void popClip();
   double chooseScale(const Stage& stage) const;
